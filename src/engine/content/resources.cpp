@@ -1,0 +1,101 @@
+#include "engine/content/resources.h"
+
+#include "engine/content/content_error.h"
+#include "engine/content/template.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace engine {
+namespace {
+std::filesystem::path& rootPath() {
+    static std::filesystem::path p = CRASHDOLL_CONTENT_DIR;
+    return p;
+}
+int gReads = 0;
+std::map<std::string, std::shared_ptr<const Template>, std::less<>>& templateCache() {
+    static std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache;
+    return cache;
+}
+} // namespace
+
+void Resources::setRoot(std::filesystem::path root) {
+    rootPath() = std::move(root);
+    clearCache();
+}
+const std::filesystem::path& Resources::root() { return rootPath(); }
+
+bool Resources::isSafePath(std::string_view path) {
+    if (path.empty() || path.size() > 512) return false;
+    if (path.front() == '/' || path.front() == '~') return false;
+    if (path.find('\\') != std::string_view::npos || path.find(':') != std::string_view::npos) return false;
+    if (path.find('\0') != std::string_view::npos) return false;
+    // No ".." segment anywhere; "." segments are harmless.
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> Resources::resolve(std::string_view path) {
+    if (!isSafePath(path)) return std::nullopt;
+    return rootPath() / std::filesystem::path(std::string(path));
+}
+
+bool Resources::exists(std::string_view path) {
+    auto p = resolve(path);
+    std::error_code ec;
+    return p && std::filesystem::is_regular_file(*p, ec);
+}
+
+std::string Resources::loadText(std::string_view path) {
+    const std::string name(path);
+    auto p = resolve(path);
+    if (!p) throw ContentError(name, "", "refused: a content path must stay inside the content folder");
+    std::ifstream in(*p, std::ios::binary);
+    if (!in) throw ContentError(name, "", "no such content file");
+    ++gReads;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+nlohmann::json Resources::loadJson(std::string_view path) {
+    const std::string text = loadText(path);
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(std::string(path), "", std::string("not valid JSON: ") + e.what());
+    }
+}
+
+std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
+    std::string file(path);
+    if (std::filesystem::path(file).extension().empty()) file += ".json";
+    auto& cache = templateCache();
+    if (auto it = cache.find(file); it != cache.end()) return it->second;
+    if (!isSafePath(file)) throw ContentError(file, "", "refused: a content path must stay inside the content folder");
+    if (!exists(file)) return nullptr;
+    auto t = Template::parse(loadJson(file), file);
+    cache.emplace(file, t);
+    return t;
+}
+
+std::shared_ptr<const Template> Resources::tryLoadTemplate(std::string_view path) noexcept {
+    try {
+        return loadTemplate(path);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int Resources::fileReads() { return gReads; }
+void Resources::clearCache() { templateCache().clear(); }
+
+} // namespace engine

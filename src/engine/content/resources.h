@@ -1,0 +1,43 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Template;
+
+// Authored data under content/, loaded by relative path ("dolls/doll0.json"). A path that would
+// leave the content folder (absolute, "..", a drive or a backslash) is refused.
+class Resources {
+public:
+    static void setRoot(std::filesystem::path root);
+    static const std::filesystem::path& root();
+
+    // Whether a relative path is acceptable (no escape from the content folder).
+    static bool isSafePath(std::string_view path);
+    // The file for a path, or nothing if the path is unsafe.
+    static std::optional<std::filesystem::path> resolve(std::string_view path);
+    static bool exists(std::string_view path);
+
+    // Throws ContentError when the file is missing, unsafe or not valid JSON (with line and column).
+    static std::string loadText(std::string_view path);
+    static nlohmann::json loadJson(std::string_view path);
+
+    // A template by path; ".json" is added when the path has no extension. Returns nothing when
+    // the file does not exist; throws ContentError when it exists but is broken. Parsed templates
+    // are cached by path.
+    static std::shared_ptr<const Template> loadTemplate(std::string_view path);
+    static std::shared_ptr<const Template> tryLoadTemplate(std::string_view path) noexcept;
+
+    // How many files have been read from disk (tests use it to check caching).
+    static int fileReads();
+    static void clearCache();
+};
+
+} // namespace engine

@@ -1,0 +1,216 @@
+#include "engine/content/template.h"
+
+#include "engine/content/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+
+#include <map>
+
+namespace engine {
+namespace {
+
+const std::vector<std::string> kNodeKeys = {"name",  "tag",        "layer",    "active",  "position",
+                                            "rotation", "scale",   "components", "children", "template",
+                                            "comment"};
+
+void parseNode(const FieldReader& r, TemplateNode& node, int depth) {
+    if (depth > 64) r.fail("", "nodes nested deeper than 64 levels");
+    r.allowOnly(kNodeKeys);
+    node.jsonPath = r.path();
+    if (r.has("template")) {
+        const std::string path = r.string("template");
+        try {
+            node.include = Resources::loadTemplate(path);
+        } catch (const ContentError& e) {
+            r.fail("template", std::string("the template \"") + path + "\" is broken: " + e.what());
+        }
+        if (!node.include) r.fail("template", "no template at \"" + path + "\"");
+        node.name = node.include->root().name;
+        node.tag = node.include->root().tag;
+        node.layer = node.include->root().layer;
+        node.active = node.include->root().active;
+        node.scale = node.include->root().scale;
+        node.position = node.include->root().position;
+        node.rotation = node.include->root().rotation;
+    }
+    node.name = r.string("name", node.name);
+    if (node.name.empty() && !node.include) r.fail("name", "missing field");
+    if (node.name.find('/') != std::string::npos) r.fail("name", "a name cannot contain '/'");
+    node.tag = r.string("tag", node.tag);
+    node.layer = r.integer("layer", node.layer);
+    if (node.layer < 0 || node.layer > 31) r.fail("layer", "expected a layer in 0..31");
+    node.active = r.boolean("active", node.active);
+    node.position = r.vec3("position", node.position);
+    if (r.has("rotation")) {
+        if (r.json()["rotation"].is_number())
+            node.rotation = {0.0f, 0.0f, r.number("rotation")};
+        else
+            node.rotation = r.vec3("rotation");
+    }
+    if (r.has("scale")) {
+        if (r.json()["scale"].is_number()) {
+            const float s = r.number("scale");
+            node.scale = {s, s, s};
+        } else {
+            node.scale = r.vec3("scale");
+            if (r.json()["scale"].size() == 2) node.scale.z = 1.0f;
+        }
+    }
+    for (const FieldReader& c : r.objects("components")) {
+        ComponentBlock block;
+        block.type = c.string("type");
+        block.fields = c.json();
+        block.jsonPath = c.path();
+        node.components.push_back(std::move(block));
+    }
+    for (const FieldReader& c : r.objects("children")) {
+        TemplateNode child;
+        parseNode(c, child, depth + 1);
+        node.children.push_back(std::move(child));
+    }
+}
+
+void applyNode(const TemplateNode& node, const std::string& file, SceneObject& obj, BuildContext& ctx) {
+    if (node.include) {
+        // The included template's own references resolve within its own copy.
+        BuildContext inner(obj, node.include->file());
+        applyNode(node.include->root(), node.include->file(), obj, inner);
+        inner.resolveAll();
+    }
+    obj.setName(node.name);
+    obj.setTag(node.tag);
+    obj.setLayer(node.layer);
+    // An including node starts from the included root's values (see parseNode) and overrides them.
+    obj.transform().setLocalPosition(node.position);
+    obj.transform().setLocalEulerAngles(node.rotation);
+    obj.transform().setLocalScale(node.scale);
+    for (const TemplateNode& child : node.children) {
+        SceneObject& c = obj.createChild(child.name);
+        applyNode(child, file, c, ctx);
+    }
+    for (const ComponentBlock& block : node.components) {
+        const ComponentFactory* factory = ComponentRegistry::find(block.type);
+        if (!factory) {
+            std::string known;
+            for (const auto& t : ComponentRegistry::types()) known += (known.empty() ? "" : ", ") + t;
+            throw ContentError(file, block.jsonPath + "/type",
+                               "unknown component type \"" + block.type + "\" (known: " + known + ")");
+        }
+        (*factory)(obj, FieldReader(block.fields, file, block.jsonPath), ctx);
+    }
+    obj.setActive(node.active);
+}
+
+std::map<std::string, ComponentFactory>& registry() {
+    static std::map<std::string, ComponentFactory> r;
+    return r;
+}
+
+} // namespace
+
+std::shared_ptr<Template> Template::parse(const nlohmann::json& json, const std::string& file) {
+    auto t = std::make_shared<Template>();
+    t->file_ = file;
+    if (!json.is_object()) throw ContentError(file, "", "a template must be a JSON object");
+    parseNode(FieldReader(json, file, ""), t->root_, 0);
+    return t;
+}
+
+void BuildContext::objectRef(const FieldReader& reader, const std::string& key,
+                             std::function<void(SceneObject&)> assign, bool optional) {
+    if (!reader.has(key)) {
+        if (!optional) reader.fail(key, "missing field (a node path)");
+        return;
+    }
+    const auto& j = reader.json()[key];
+    if (j.is_null() && optional) return;
+    pending_.push_back({reader.string(key), reader.pathOf(key), std::move(assign), optional});
+}
+
+void BuildContext::objectRefs(const FieldReader& reader, const std::string& key,
+                              std::function<void(std::vector<SceneObject*>)> assign) {
+    if (!reader.has(key)) return;
+    auto paths = reader.strings(key);
+    auto collected = std::make_shared<std::vector<SceneObject*>>(paths.size(), nullptr);
+    auto remaining = std::make_shared<std::size_t>(paths.size());
+    if (paths.empty()) {
+        assign({});
+        return;
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        pending_.push_back({paths[i], reader.pathOf(key) + "/" + std::to_string(i),
+                            [collected, remaining, assign, i](SceneObject& o) {
+                                (*collected)[i] = &o;
+                                if (--*remaining == 0) assign(*collected);
+                            },
+                            false});
+}
+
+SceneObject* BuildContext::lookup(const std::string& path) const {
+    if (!path.empty() && path[0] == '/') return root_.scene().findIncludingInactive(path.substr(1));
+    Transform* t = root_.transform().find(path);
+    return t ? &t->object() : nullptr;
+}
+
+void BuildContext::resolveAll() {
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& p : pending) {
+        SceneObject* target = lookup(p.path);
+        if (!target) {
+            if (p.optional) continue;
+            throw ContentError(file_, p.jsonPath, "the node path \"" + p.path + "\" names no node");
+        }
+        p.assign(*target);
+    }
+}
+
+void ComponentRegistry::add(const std::string& type, ComponentFactory factory) {
+    registry()[type] = std::move(factory);
+}
+
+const ComponentFactory* ComponentRegistry::find(const std::string& type) {
+    auto it = registry().find(type);
+    return it == registry().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ComponentRegistry::types() {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : registry()) out.push_back(k);
+    return out;
+}
+
+SceneObject& instantiate(const Template& tmpl, Scene& scene, SceneObject* parent) {
+    scene.beginBuild();
+    SceneObject& root = scene.createObject(tmpl.root().name, parent);
+    try {
+        BuildContext ctx(root, tmpl.file());
+        applyNode(tmpl.root(), tmpl.file(), root, ctx);
+        ctx.resolveAll();
+    } catch (...) {
+        // Nothing of a broken copy may run: keep it inactive so nothing awakes, and remove it.
+        root.setActive(false);
+        scene.endBuild();
+        root.destroy();
+        throw;
+    }
+    scene.endBuild();
+    return root;
+}
+
+SceneObject& instantiate(const Template& tmpl, Scene& scene, glm::vec3 position, glm::quat rotation,
+                         SceneObject* parent) {
+    scene.beginBuild();
+    try {
+        SceneObject& root = instantiate(tmpl, scene, parent);
+        root.transform().setPosition(position);
+        root.transform().setRotation(rotation);
+        scene.endBuild();
+        return root;
+    } catch (...) {
+        scene.endBuild();
+        throw;
+    }
+}
+
+} // namespace engine

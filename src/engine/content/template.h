@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/content/field_reader.h"
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+class SceneObject;
+class Template;
+
+// One component block of a node: its type name and its fields, read by the type's factory.
+struct ComponentBlock {
+    std::string type;
+    nlohmann::json fields;
+    std::string jsonPath;
+};
+
+// One node of a template, as parsed and checked once when the file is loaded.
+struct TemplateNode {
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    glm::vec3 position{0.0f};
+    glm::vec3 rotation{0.0f}; // Euler degrees
+    glm::vec3 scale{1.0f};
+    std::vector<ComponentBlock> components;
+    std::vector<TemplateNode> children;
+    // A node may be a copy of another template ("template": "props/box"), whose root it replaces.
+    std::shared_ptr<const Template> include;
+    std::string jsonPath;
+};
+
+// A tree of nodes read from one content file. Instantiating it makes independent scene objects.
+class Template {
+public:
+    // Throws ContentError naming the file and JSON path of the first problem.
+    static std::shared_ptr<Template> parse(const nlohmann::json& json, const std::string& file);
+
+    const std::string& file() const { return file_; }
+    const TemplateNode& root() const { return root_; }
+    const std::string& name() const { return root_.name; }
+
+private:
+    std::string file_;
+    TemplateNode root_;
+};
+
+// Handed to component factories while a template is built: fields that name other nodes are
+// resolved through it once the whole tree exists.
+class BuildContext {
+public:
+    BuildContext(SceneObject& root, std::string file) : root_(root), file_(std::move(file)) {}
+
+    SceneObject& root() const { return root_; }
+    const std::string& file() const { return file_; }
+
+    // Registers a field holding a node path. Paths are relative to the template's root ("" or "."
+    // is the root itself, "Hip/Spine" a descendant); a path starting with "/" is looked up from
+    // the scene's roots. An unresolved path fails the build unless the field is optional.
+    void objectRef(const FieldReader& reader, const std::string& key, std::function<void(SceneObject&)> assign,
+                   bool optional = false);
+    // The same for a list of node paths.
+    void objectRefs(const FieldReader& reader, const std::string& key,
+                    std::function<void(std::vector<SceneObject*>)> assign);
+
+    // Called by the builder after every node exists.
+    void resolveAll();
+    SceneObject* lookup(const std::string& path) const;
+
+private:
+    struct Pending {
+        std::string path;
+        std::string jsonPath;
+        std::function<void(SceneObject&)> assign;
+        bool optional;
+    };
+    SceneObject& root_;
+    std::string file_;
+    std::vector<Pending> pending_;
+};
+
+// Reads a component block's fields and attaches the component to the object.
+using ComponentFactory = std::function<void(SceneObject&, const FieldReader&, BuildContext&)>;
+
+class ComponentRegistry {
+public:
+    static void add(const std::string& type, ComponentFactory factory);
+    static const ComponentFactory* find(const std::string& type);
+    static std::vector<std::string> types();
+};
+
+// Builds a copy of the template in the scene, under `parent` if given. Throws ContentError; on
+// failure nothing of the copy stays in the scene.
+SceneObject& instantiate(const Template& tmpl, Scene& scene, SceneObject* parent = nullptr);
+SceneObject& instantiate(const Template& tmpl, Scene& scene, glm::vec3 position, glm::quat rotation,
+                         SceneObject* parent = nullptr);
+
+} // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/tasks/sequence_scheduler.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+class Scene;
+class Transform;
+class Collider;
+struct Collision;
+
+// A behaviour attached to a scene object. Lifecycle, in order:
+//   awake        once, when the object is first active (after a whole template is built and wired)
+//   onEnable     whenever the component becomes enabled on an active object
+//   start        once, before the first fixedUpdate or update after it was first enabled
+//   fixedUpdate  every physics step; update every frame
+//   onDisable    when it stops being enabled and active (also before destruction)
+//   onDestroy    once, when the object or component is really destroyed (end of frame)
+// Contact, trigger and joint-break notifications arrive after the physics step that found them.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    Scene& scene() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Deferred: the component is removed at the end of the frame.
+    void destroy();
+    bool destroyRequested() const { return destroyRequested_; }
+
+    // Sequences owned by this component; they end when it is destroyed. Defined in tasks/.
+    SequenceHandle startSequence(Task task);
+    void stopAllSequences();
+    // A call after `delay` game seconds, and a repeating one; both are small sequences.
+    void invoke(std::function<void()> fn, float delay);
+    void invokeRepeating(std::function<void()> fn, float first, float period);
+    void cancelInvokes();
+
+    // Named operations that other code (the host) can reach by name through sendMessage.
+    void registerMessage(std::string name, std::function<void()> handler);
+    bool handleMessage(std::string_view name);
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onJointBreak(float /*force*/) {}
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool enabledCalled_ = false; // onEnable delivered and onDisable not yet
+    bool destroyRequested_ = false;
+    bool destroyedCalled_ = false;
+    std::vector<std::pair<std::string, std::function<void()>>> messages_;
+    std::vector<SequenceHandle> invokes_;
+};
+
+} // namespace engine

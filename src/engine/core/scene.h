@@ -1,0 +1,119 @@
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class SequenceScheduler;
+
+// Something the scene owns beside its objects (the physics world, the renderer's lists) that takes
+// part in the frame: its physics step runs between fixedUpdate and the step's sequences.
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual void physicsStep(float /*dt*/) {}
+    // After the frame's deferred destruction.
+    virtual void endOfFrame() {}
+};
+
+// The set of root objects that make up one scene, and the frame phases that run them.
+class Scene {
+public:
+    explicit Scene(std::string name = "scene");
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+
+    // While a build is open, components added to objects are not awoken; closing the outermost
+    // build awakes them all in hierarchy order. Templates build inside one so that node references
+    // are wired before any component sees them.
+    void beginBuild() { ++buildDepth_; }
+    void endBuild();
+    bool building() const { return buildDepth_ > 0; }
+
+    // Finds an active object by name, or by a path of names from a root ("Canvas/HUD/Score").
+    SceneObject* find(std::string_view nameOrPath) const;
+    SceneObject* findIncludingInactive(std::string_view nameOrPath) const;
+    std::vector<SceneObject*> findObjectsWithTag(std::string_view tag) const;
+    template <typename T> T* findObjectOfType(bool includeInactive = false) const {
+        for (const auto& r : roots_)
+            if (T* t = r->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& r : roots_)
+            for (T* t : r->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        return out;
+    }
+
+    // Frame phases, called by the frame loop in this order.
+    void fixedStep(float dt);  // fixedUpdate, systems' physics step, sequences waiting for a step
+    void update();             // update, sequences waiting for a frame or for time, lateUpdate
+    void endFrame();           // deferred destruction
+
+    // Systems are created on first request and live as long as the scene.
+    template <typename T> T& system() {
+        auto key = std::type_index(typeid(T));
+        auto it = systemIndex_.find(key);
+        if (it != systemIndex_.end()) return static_cast<T&>(*systems_[it->second]);
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        systemIndex_.emplace(key, systems_.size());
+        systems_.push_back(std::move(owned));
+        return ref;
+    }
+    template <typename T> T* findSystem() const {
+        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        return it == systemIndex_.end() ? nullptr : static_cast<T*>(systems_[it->second].get());
+    }
+
+    SequenceScheduler& sequences() { return *scheduler_; }
+
+    // Moves surviving root objects into another scene (scene replacement).
+    void moveSurvivorsTo(Scene& next);
+
+    // Destroys everything now (end of the scene's life, tests).
+    void clear();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Transform;
+
+    void queueAwake(Component& c);
+    void queueStart(Component& c);
+    void queueDestroy(SceneObject& o);
+    void queueDestroy(Component& c);
+    void runPendingStarts();
+    void flushAwakes();
+    void destroyNow(SceneObject& o);
+    void destroyComponentNow(Component& c);
+    std::vector<Ref<Component>> activeComponents() const;
+
+    std::string name_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    int buildDepth_ = 0;
+    std::vector<Ref<Component>> pendingAwake_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<SceneObject>> pendingDestroyObjects_;
+    std::vector<Ref<Component>> pendingDestroyComponents_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    std::unordered_map<std::type_index, std::size_t> systemIndex_;
+    std::unique_ptr<SequenceScheduler> scheduler_;
+};
+
+} // namespace engine

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+// A node of the scene: name, tag, layer, active flag, transform, components and owned children.
+class SceneObject : public Object {
+public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject() override;
+
+    Scene& scene() const { return *scene_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    // Survives the replacement of the scene by another (only meaningful on a root object).
+    void dontDestroyOnLoad();
+    bool survivesSceneLoad() const { return survivesLoad_; }
+
+    // Deferred: the object and its children are destroyed at the end of the frame.
+    void destroy();
+    bool destroyRequested() const { return destroyRequested_; }
+
+    template <typename T, typename... Args> T& addComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        attach(std::move(owned));
+        return ref;
+    }
+    Component& addComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+
+    template <typename T> T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+        return nullptr;
+    }
+    template <typename T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+        return out;
+    }
+    // Depth-first, this object first, children in order.
+    template <typename T> T* getComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        visit([&](const SceneObject& o) {
+            if (!found && (includeInactive || o.activeInHierarchy())) found = o.getComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <typename T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        visit([&](const SceneObject& o) {
+            if (includeInactive || o.activeInHierarchy())
+                for (T* t : o.getComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    template <typename T> T* getComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->parentObject())
+            if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Calls fn on every live, enabled component of this object, on a snapshot (fn may add or
+    // destroy components).
+    void forEachActiveComponent(const std::function<void(Component&)>& fn);
+
+    // Calls the named operation on every component that registered it. Unknown names are logged
+    // and do nothing. Returns whether any component handled it.
+    bool sendMessage(std::string_view operation);
+
+    SceneObject* parentObject() const { return parent_; }
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    // Creates a child object (owned by this one).
+    SceneObject& createChild(std::string name);
+
+    // Pre-order walk; fn returns false to stop.
+    void visit(const std::function<bool(const SceneObject&)>& fn) const;
+    void visitMutable(const std::function<bool(SceneObject&)>& fn);
+
+private:
+    friend class Scene;
+    friend class Transform;
+
+    Component& attach(std::unique_ptr<Component> component);
+    void propagateActivation(bool wasActive);
+    bool visitImpl(const std::function<bool(const SceneObject&)>& fn) const;
+    bool visitMutableImpl(const std::function<bool(SceneObject&)>& fn);
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool survivesLoad_ = false;
+    bool destroyRequested_ = false;
+    Transform transform_;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace engine
