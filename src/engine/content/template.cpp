@@ -158,7 +158,7 @@ void BuildContext::resolveAll() {
     for (auto& p : pending) {
         SceneObject* target = lookup(p.path);
         if (!target) {
-            if (p.optional) continue;
+            // "optional" lets a field be left out; a path that is written must name a node.
             throw ContentError(file_, p.jsonPath, "the node path \"" + p.path + "\" names no node");
         }
         p.assign(*target);

@@ -66,7 +66,8 @@ public:
 
     // Registers a field holding a node path. Paths are relative to the template's root ("" or "."
     // is the root itself, "Hip/Spine" a descendant); a path starting with "/" is looked up from
-    // the scene's roots. An unresolved path fails the build unless the field is optional.
+    // the scene's roots. An optional field may be absent or null; a path that is written but names
+    // no node always fails the build.
     void objectRef(const FieldReader& reader, const std::string& key, std::function<void(SceneObject&)> assign,
                    bool optional = false);
     // The same for a list of node paths.

@@ -1,0 +1,136 @@
+#include "engine/content/resources.h"
+#include "engine/content/template.h"
+#include "engine/core/scene.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+// A component whose fields come from content, including a reference to another node.
+struct Wheel : Component {
+    float radius = 0;
+    std::string label;
+    Ref<SceneObject> axle;
+    bool axleKnownAtAwake = false;
+    void awake() override { axleKnownAtAwake = static_cast<bool>(axle); }
+};
+
+struct ContentFixture : ::testing::Test {
+    testsupport::TempDir dir;
+    Scene scene;
+    void SetUp() override {
+        Resources::setRoot(dir.path());
+        ComponentRegistry::add("Wheel", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
+            f.allowOnly({"type", "radius", "label", "axle"});
+            auto& w = o.addComponent<Wheel>();
+            w.radius = f.number("radius");
+            w.label = f.string("label", "none");
+            ctx.objectRef(f, "axle", [&w](SceneObject& target) { w.axle = &target; }, true);
+        });
+    }
+    void TearDown() override { Resources::setRoot(CRASHDOLL_CONTENT_DIR); }
+
+    std::string errorOf(const std::string& path) {
+        try {
+            auto t = Resources::loadTemplate(path);
+            if (!t) return "no template";
+            instantiate(*t, scene);
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+const char* kCar = R"({
+  "name": "Car", "tag": "Vehicle", "layer": 3, "position": [1, 2],
+  "children": [
+    {"name": "Axle", "position": [0, -1, 0]},
+    {"name": "FrontWheel", "rotation": 90,
+     "components": [{"type": "Wheel", "radius": 1.5, "axle": "Axle"}]}
+  ]
+})";
+
+} // namespace
+
+TEST_F(ContentFixture, TemplateBuildsWiresReferencesBeforeAwakeAndCopiesAreIndependent) {
+    dir.write("vehicles/car.json", kCar);
+    auto tmpl = Resources::loadTemplate("vehicles/car");
+    ASSERT_TRUE(tmpl);
+    SceneObject& a = instantiate(*tmpl, scene);
+    SceneObject& b = instantiate(*tmpl, scene);
+    EXPECT_EQ(a.name(), "Car");
+    EXPECT_EQ(a.tag(), "Vehicle");
+    EXPECT_EQ(a.layer(), 3);
+    EXPECT_FLOAT_EQ(a.transform().position().y, 2.0f);
+
+    Wheel* wa = a.getComponentInChildren<Wheel>();
+    Wheel* wb = b.getComponentInChildren<Wheel>();
+    ASSERT_TRUE(wa && wb);
+    EXPECT_NE(wa, wb);
+    EXPECT_FLOAT_EQ(wa->radius, 1.5f);
+    EXPECT_TRUE(wa->axleKnownAtAwake);
+    EXPECT_EQ(wa->axle.get(), &a.transform().find("Axle")->object());
+    EXPECT_EQ(wb->axle.get(), &b.transform().find("Axle")->object());
+    EXPECT_NEAR(wa->transform().eulerAngles().z, 90.0f, 1e-3);
+
+    wa->transform().setLocalPosition({5, 5, 5});
+    EXPECT_FLOAT_EQ(wb->transform().localPosition().x, 0.0f);
+}
+
+TEST_F(ContentFixture, BrokenFilesFailWithFileJsonPathAndWhatWasExpected) {
+    struct Case {
+        const char* file;
+        const char* text;
+        std::vector<const char*> mustContain;
+    };
+    const std::vector<Case> cases = {
+        {"wrong_type.json", R"({"name": "X", "components": [{"type": "Wheel", "radius": "big"}]})",
+         {"wrong_type.json", "/components/0/radius", "expected a number"}},
+        {"bad_ref.json", R"({"name": "X", "components": [{"type": "Wheel", "radius": 1, "axle": "Nope/Axle"}]})",
+         {"bad_ref.json", "/components/0/axle", "Nope/Axle"}},
+        {"unknown_type.json", R"({"name": "X", "children": [{"name": "Y", "components": [{"type": "Jetpack"}]}]})",
+         {"unknown_type.json", "/children/0/components/0/type", "Jetpack"}},
+        {"misspelt.json", R"({"name": "X", "components": [{"type": "Wheel", "radius": 1, "radios": 2}]})",
+         {"/components/0/radios", "unknown field"}},
+        {"not_json.json", "{\"name\": \"X\",\n  \"layer\": }", {"not_json.json", "line 2"}},
+        {"bad_layer.json", R"({"name": "X", "layer": 40})", {"/layer", "0..31"}},
+    };
+    for (const auto& c : cases) {
+        dir.write(c.file, c.text);
+        const std::string error = errorOf(c.file);
+        for (const char* part : c.mustContain) EXPECT_NE(error.find(part), std::string::npos) << c.file << ": " << error;
+    }
+    scene.endFrame();
+    EXPECT_TRUE(scene.roots().empty()) << "nothing of a broken copy stays in the scene";
+}
+
+TEST_F(ContentFixture, PathsThatLeaveTheContentFolderAreRefused) {
+    for (const char* bad : {"../secret.json", "/etc/passwd", "a/../../b.json", "a\\b.json", "C:/x.json", ""})
+        EXPECT_FALSE(Resources::isSafePath(bad)) << bad;
+    for (const char* good : {"levels/level0.json", "./a/b.json", "a..b.json"})
+        EXPECT_TRUE(Resources::isSafePath(good)) << good;
+    EXPECT_THROW(Resources::loadText("../outside.json"), ContentError);
+    EXPECT_EQ(Resources::loadTemplate("missing/thing"), nullptr);
+}
+
+TEST_F(ContentFixture, NodesCanIncludeOtherTemplatesWithOverrides) {
+    dir.write("vehicles/car.json", kCar);
+    dir.write("levels/garage.json", R"({
+      "name": "Garage",
+      "children": [{"template": "vehicles/car", "name": "Parked", "position": [10, 0]}]
+    })");
+    auto tmpl = Resources::loadTemplate("levels/garage.json");
+    ASSERT_TRUE(tmpl);
+    SceneObject& g = instantiate(*tmpl, scene);
+    Transform* parked = g.transform().find("Parked");
+    ASSERT_NE(parked, nullptr);
+    EXPECT_EQ(parked->object().tag(), "Vehicle");
+    EXPECT_FLOAT_EQ(parked->position().x, 10.0f);
+    Wheel* w = parked->object().getComponentInChildren<Wheel>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->axle.get(), &parked->find("Axle")->object());
+}
