@@ -12,13 +12,16 @@ class ContentError : public std::runtime_error {
 public:
     ContentError(const std::string& file, const std::string& jsonPath, const std::string& what)
         : std::runtime_error(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what), file_(file),
-          path_(jsonPath) {}
+          path_(jsonPath), detail_(what) {}
     const std::string& file() const { return file_; }
     const std::string& jsonPath() const { return path_; }
+    // What was wrong, without the file and path.
+    const std::string& detail() const { return detail_; }
 
 private:
     std::string file_;
     std::string path_;
+    std::string detail_;
 };
 
 } // namespace engine

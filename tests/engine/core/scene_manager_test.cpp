@@ -1,3 +1,4 @@
+#include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 
 #include <gtest/gtest.h>
@@ -21,4 +22,53 @@ TEST(SceneManagerTest, ReplacementCarriesSurvivorsAndDestroysTheRest) {
     EXPECT_FALSE(goneRef);
     EXPECT_EQ(&keepRef->scene(), nextRaw);
     EXPECT_NE(scenes.current().find("Keeper/KeeperChild"), nullptr);
+}
+
+namespace {
+// Builds `total` roots, one per slice, each with a component that records when it woke up.
+struct Awake : Component {
+    static int count;
+    void awake() override { ++count; }
+};
+int Awake::count = 0;
+
+struct CountingBuilder : SceneBuilder {
+    int total;
+    int built = 0;
+    explicit CountingBuilder(int n) : total(n) {}
+    bool step(Scene& target) override {
+        target.createObject("Root" + std::to_string(built++)).addComponent<Awake>();
+        return built >= total;
+    }
+    float progress() const override { return static_cast<float>(built) / total; }
+};
+} // namespace
+
+TEST(SceneManagerTest, AsyncLoadReportsRisingProgressAndWakesTheSceneOnlyWhenItReplacesTheOld) {
+    SceneManager scenes;
+    scenes.registerScene("gameplay", [] { return std::make_unique<CountingBuilder>(5); });
+    auto& keeper = scenes.current().createObject("Loader");
+    keeper.dontDestroyOnLoad();
+    Awake::count = 0;
+
+    auto load = scenes.loadSceneAsync("gameplay");
+    std::vector<float> seen;
+    while (!load->isDone) {
+        seen.push_back(load->progress);
+        EXPECT_EQ(Awake::count, 0) << "nothing of the new scene runs before it is switched in";
+        scenes.applyPending();
+    }
+    EXPECT_EQ(scenes.current().name(), "gameplay");
+    EXPECT_EQ(Awake::count, 5);
+    EXPECT_FLOAT_EQ(load->progress, 1.0f);
+    EXPECT_NE(scenes.current().find("Loader"), nullptr);
+    ASSERT_GE(seen.size(), 4u);
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
+
+    LogCapture log;
+    auto bad = scenes.loadSceneAsync("nowhere");
+    EXPECT_TRUE(bad->failed);
+    EXPECT_TRUE(bad->isDone);
+    EXPECT_EQ(scenes.current().name(), "gameplay");
+    EXPECT_TRUE(log.contains("nowhere"));
 }

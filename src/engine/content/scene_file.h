@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/core/scene_manager.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// Builds a scene described in content/scenes/<name>.json:
+//   {"name": "menu", "objects": [ node, node, ... ]}
+// Each object is a template node (it may be {"template": "ui/hud"}); one root is built per slice,
+// so a load spreads over frames. A node path starting with "/" may name an object of an earlier root.
+// Returns nothing when there is no such file; a broken file throws ContentError when stepped.
+std::unique_ptr<SceneBuilder> makeContentSceneBuilder(const std::string& name);
+
+} // namespace engine
