@@ -9,11 +9,14 @@
 
 namespace engine {
 
-// The running program: the scene, the frame loop and (later) the window, sound and store.
+// The running program: scenes, the frame loop, the settings store and (in a window) drawing,
+// sound and input.
 class App {
 public:
     explicit App(AppOptions options);
     ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
     const AppOptions& options() const { return options_; }
     SceneManager& scenes() { return scenes_; }
@@ -27,6 +30,8 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
+    void openStore();
+
     AppOptions options_;
     SceneManager scenes_;
     FrameLoop loop_;

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace engine {
 
-// Everything the command line can set. Later layers add their fields here.
+// What the command line can set for the engine. The game adds its own options beside these.
 struct AppOptions {
     bool headless = false;
     bool verbose = false;
@@ -19,8 +21,10 @@ struct AppOptions {
     std::string lang;
 };
 
-// Parses argv. Returns an exit code when the program should stop at once (--help, --version or a
-// bad option), nothing when it should run.
-std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& options);
+// Adds the engine's options to a command-line parser.
+void addEngineOptions(CLI::App& cli, AppOptions& options);
+
+// Command-line errors exit with this code and one line on stderr.
+constexpr int kUsageError = 2;
 
 } // namespace engine

@@ -1,0 +1,53 @@
+#include "game/game_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace game {
+
+std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
+    CLI::App cli{"Crashdoll: set up the ride, launch the doll, watch it crash."};
+    engine::addEngineOptions(cli, o.app);
+    cli.add_option("--level", o.level, "Level to play (its level id)");
+    cli.add_option("--doll", o.doll, "Doll to play (catalogue id)");
+    cli.add_option("--vehicle", o.vehicle, "Vehicle to ride (catalogue id, -1 for none)");
+    cli.add_option("--kit", o.kit, "Kit to attach (catalogue id, -1 for none)");
+    cli.add_option("--power", o.power, "Headless: launch power, 0..1");
+    cli.add_option("--eject-at", o.ejectAt, "Headless: eject T game seconds after the launch")->take_all();
+    cli.add_option("--usekit-at", o.useKitAt, "Headless: use the kit T game seconds after the launch")->take_all();
+    cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG");
+    std::vector<std::string> at;
+    cli.add_option("--screenshot-at", at, "T FILE: save the frame T game seconds after the launch (repeatable)")
+        ->expected(2)
+        ->take_all()
+        ->allow_extra_args(false);
+    cli.add_flag("--gallery", o.gallery, "Show every widget, sprite and sample text, for review");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "crashdoll: %s (see --help)\n", e.what());
+        return engine::kUsageError;
+    }
+    for (std::size_t i = 0; i + 1 < at.size(); i += 2) {
+        try {
+            o.screenshotsAt.emplace_back(std::stof(at[i]), at[i + 1]);
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "crashdoll: --screenshot-at needs a time in seconds, not \"%s\"\n", at[i].c_str());
+            return engine::kUsageError;
+        }
+    }
+    if (!(o.power >= 0.0f && o.power <= 1.0f)) {
+        std::fprintf(stderr, "crashdoll: --power must be between 0 and 1, not %g\n", static_cast<double>(o.power));
+        return engine::kUsageError;
+    }
+    return std::nullopt;
+}
+
+} // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/app/options.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace game {
+
+// Everything the command line sets: the engine's options and the round's.
+struct GameOptions {
+    engine::AppOptions app;
+    int level = 0;
+    int doll = 0;
+    int vehicle = -1;
+    int kit = -1;
+    float power = 1.0f;
+    std::vector<float> ejectAt;
+    std::vector<float> useKitAt;
+    std::string screenshot;
+    std::vector<std::pair<float, std::string>> screenshotsAt;
+    bool gallery = false;
+};
+
+// Parses argv. Returns an exit code when the program should stop at once (0 after --help or
+// --version, 2 after a bad option, with one line on stderr), nothing when it should run.
+std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& options);
+
+} // namespace game

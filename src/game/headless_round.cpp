@@ -1,0 +1,138 @@
+#include "game/headless_round.h"
+
+#include "engine/app/app.h"
+#include "engine/core/scene.h"
+#include "engine/time/time.h"
+#include "game/progression/game_flow_data.h"
+#include "game/ragdoll/doll.h"
+#include "game/ragdoll/vehicle.h"
+#include "game/round/game_controller.h"
+#include "game/systems.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+// A round ends by 90 game seconds at the latest; the very slow motion of a slow-time volume can
+// stretch that to a few real minutes, which is still far below this cap.
+constexpr int kMaxFrames = 60 * 60 * 15;
+} // namespace
+
+std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions& o, std::string& error) {
+    GameFlowData* data = ensurePersistentSystems(app.scenes().current());
+    if (!data) {
+        error = "the catalogue could not be loaded";
+        return std::nullopt;
+    }
+    if (!data->chooseLevel(o.level)) {
+        error = "there is no level with id " + std::to_string(o.level);
+        return std::nullopt;
+    }
+    if (!getPrefab(data->dollPoolPrefab, o.doll)) {
+        error = "there is no doll with id " + std::to_string(o.doll);
+        return std::nullopt;
+    }
+    if (o.vehicle >= 0 && !getPrefab(data->vehiclePoolPrefab, o.vehicle)) {
+        error = "there is no vehicle with id " + std::to_string(o.vehicle);
+        return std::nullopt;
+    }
+    if (o.kit >= 0 && !getPrefab(data->kitPoolPrefab, o.kit)) {
+        error = "there is no kit with id " + std::to_string(o.kit);
+        return std::nullopt;
+    }
+    if (o.vehicle < -1 || o.kit < -1) {
+        error = "use -1 for no vehicle or no kit";
+        return std::nullopt;
+    }
+
+    if (!app.scenes().loadScene("gameplay")) {
+        error = "the gameplay scene could not be loaded";
+        return std::nullopt;
+    }
+    GameController* gc = GameController::instance.get();
+    if (!gc) {
+        error = "the gameplay scene has no round controller";
+        return std::nullopt;
+    }
+
+    nlohmann::json states = nlohmann::json::array();
+    engine::Subscription trail = gc->OnStateChange.subscribe([&states](GAMESTATE s) { states.push_back(stateName(s)); });
+
+    // First frames: the controller spawns the level and sets up its first round.
+    app.runHeadless([&] { return gc->State() == GAMESTATE::PREGAME_READY; }, 10);
+    gc->createDoll(o.doll);
+    gc->createVehicle(o.vehicle);
+    gc->createKit(o.kit);
+    app.runHeadless({}, 2);
+
+    const double launchTime = engine::Time::time();
+    const std::uint64_t launchStep = engine::Time::physicsStepCount();
+    gc->startSimulate(o.power);
+
+    std::vector<float> ejects = o.ejectAt, kits = o.useKitAt;
+    std::sort(ejects.begin(), ejects.end());
+    std::sort(kits.begin(), kits.end());
+    std::size_t nextEject = 0, nextKit = 0;
+    double endTime = launchTime;
+    std::uint64_t endStep = launchStep;
+    RoundResult result;
+    nlohmann::json round;
+
+    auto capture = [&] {
+        const Score& s = *gc->score;
+        const Doll* d = gc->currentDoll.get();
+        const Vehicle* v = gc->currentVehicle.get();
+        round["score"] = {{"total", s.totalScore},         {"damage", s.damageScore},
+                          {"air", s.airScore},             {"flip", s.flipScore},
+                          {"bonebreak", s.boneBreakScore}, {"vehicle", s.vehicleScore},
+                          {"dismember", s.dismemberScore}};
+        round["airTime"] = d ? d->totalAirTime : 0.0f;
+        round["flips"] = d ? d->flipCount : 0.0f;
+        round["brokenParts"] = d ? d->brokenParts : std::vector<std::string>{};
+        round["tornParts"] = d ? d->tornParts : std::vector<std::string>{};
+        round["vehicleBreaks"] = v ? v->totalBreaks : 0;
+        round["gripSeconds"] = d ? d->gripSeconds : 0.0f;
+        endTime = engine::Time::time();
+        endStep = engine::Time::physicsStepCount();
+    };
+    engine::Subscription atEnd = gc->OnStateChange.subscribe([&](GAMESTATE s) {
+        if (s == GAMESTATE::POSTGAME) capture();
+    });
+
+    app.runHeadless(
+        [&] {
+            GameController* live = GameController::instance.get();
+            if (!live || live->State() == GAMESTATE::POSTGAME) return true;
+            const double t = engine::Time::time() - launchTime;
+            while (nextEject < ejects.size() && t >= ejects[nextEject]) {
+                live->Eject();
+                ++nextEject;
+            }
+            while (nextKit < kits.size() && t >= kits[nextKit]) {
+                live->UseKit();
+                ++nextKit;
+            }
+            return false;
+        },
+        kMaxFrames);
+
+    result.reachedPostgame = gc == GameController::instance.get() && gc->State() == GAMESTATE::POSTGAME;
+    if (!result.reachedPostgame) capture();
+
+    nlohmann::json out;
+    out["level"] = o.level;
+    out["doll"] = o.doll;
+    out["vehicle"] = o.vehicle;
+    out["kit"] = o.kit;
+    out["power"] = o.power;
+    out["seed"] = o.app.seed;
+    out["states"] = states;
+    for (auto it = round.begin(); it != round.end(); ++it) out[it.key()] = it.value();
+    out["gameSeconds"] = endTime - launchTime;
+    out["steps"] = endStep - launchStep;
+    result.json = std::move(out);
+    return result;
+}
+
+} // namespace game

@@ -1,0 +1,120 @@
+#include "game/progression/game_flow_data.h"
+
+#include "engine/content/content_error.h"
+#include "engine/content/field_reader.h"
+#include "engine/content/resources.h"
+#include "engine/content/template.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+
+namespace game {
+
+engine::Ref<GameFlowData> GameFlowData::registered;
+
+const CatalogueEntry* getPrefab(const std::vector<CatalogueEntry>& pool, int id) {
+    for (const auto& e : pool)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+GameFlowData* GameFlowData::instance() {
+    if (registered) return registered.get();
+    if (auto* scenes = engine::SceneManager::active())
+        if (auto* found = scenes->current().findObjectOfType<GameFlowData>(true)) registered = found;
+    return registered.get();
+}
+
+void GameFlowData::awake() {
+    if (registered && registered.get() != this) {
+        object().destroy();
+        return;
+    }
+    registered = this;
+    object().dontDestroyOnLoad();
+    SortLevels();
+}
+
+namespace {
+// The identity fields (id, price, name) of a template's root component of the given kind.
+const nlohmann::json* identityBlock(const engine::Template& t, const std::vector<std::string>& types) {
+    for (const auto& block : t.root().components)
+        for (const auto& type : types)
+            if (block.type == type) return &block.fields;
+    return nullptr;
+}
+} // namespace
+
+void GameFlowData::loadCatalogue(const std::string& file) {
+    const nlohmann::json json = engine::Resources::loadJson(file);
+    const engine::FieldReader cat(json, file, "");
+    cat.allowOnly({"levels", "dolls", "vehicles", "kits", "props", "comment"});
+
+    auto loadPool = [&](const std::string& key, const std::vector<std::string>& types) {
+        std::vector<CatalogueEntry> pool;
+        if (!cat.has(key)) return pool;
+        const auto paths = cat.strings(key);
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const std::string where = key + "/" + std::to_string(i);
+            auto t = engine::Resources::loadTemplate(paths[i]);
+            if (!t) throw engine::ContentError(file, "/" + where, "no template at \"" + paths[i] + "\"");
+            const nlohmann::json* block = identityBlock(*t, types);
+            if (!block) throw engine::ContentError(t->file(), "/components", "the root needs an identity component");
+            const engine::FieldReader r(*block, t->file(), "/components");
+            CatalogueEntry e{r.integer("id"), r.integer("price", 0), r.string("itemName", t->name()), t};
+            if (e.id < 0) r.fail("id", "catalogue ids are 0 or more");
+            if (getPrefab(pool, e.id)) r.fail("id", "the id " + std::to_string(e.id) + " is used twice in " + key);
+            pool.push_back(std::move(e));
+        }
+        return pool;
+    };
+    dollPoolPrefab = loadPool("dolls", {"Doll"});
+    vehiclePoolPrefab = loadPool("vehicles", {"Vehicle"});
+    kitPoolPrefab = loadPool("kits", {"Kit"});
+    propPoolPrefab = loadPool("props", {"Prop"});
+
+    levelList.clear();
+    if (cat.has("levels")) {
+        const auto paths = cat.strings("levels");
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            auto t = engine::Resources::loadTemplate(paths[i]);
+            if (!t) throw engine::ContentError(file, "/levels/" + std::to_string(i), "no level at \"" + paths[i] + "\"");
+            const nlohmann::json* block = identityBlock(*t, {"Level"});
+            if (!block) throw engine::ContentError(t->file(), "/components", "a level's root needs a Level component");
+            const engine::FieldReader r(*block, t->file(), "/components");
+            LevelEntry e{r.integer("levelID"), r.integer("price", 0), r.string("levelName", t->name()), t};
+            if (findLevel(e.levelID)) r.fail("levelID", "the level id " + std::to_string(e.levelID) + " is used twice");
+            levelList.push_back(std::move(e));
+        }
+    }
+    SortLevels();
+    if (!levelPrefab && !levelList.empty()) levelPrefab = levelList.front().prefab;
+}
+
+void GameFlowData::SortLevels() {
+    const std::size_t n = levelList.size();
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (levelList[j].price < levelList[i].price) std::swap(levelList[i], levelList[j]);
+}
+
+const LevelEntry* GameFlowData::findLevel(int levelID) const {
+    for (const auto& l : levelList)
+        if (l.levelID == levelID) return &l;
+    return nullptr;
+}
+
+bool GameFlowData::chooseLevel(int levelID) {
+    const LevelEntry* l = findLevel(levelID);
+    if (!l) return false;
+    levelPrefab = l->prefab;
+    return true;
+}
+
+void GameFlowData::UpdateAchievement(int id, long long amount) {
+    ++achievementReports;
+    engine::Log::debug("achievement {} += {}", id, amount);
+}
+
+} // namespace game

@@ -1,0 +1,357 @@
+#include "game/round/game_controller.h"
+
+#include "engine/content/template.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/host/host_activity.h"
+#include "engine/store/settings.h"
+#include "engine/time/time.h"
+#include "game/ads/open_ad.h"
+#include "game/progression/game_flow_data.h"
+#include "game/ragdoll/doll.h"
+#include "game/ragdoll/kit.h"
+#include "game/ragdoll/vehicle.h"
+#include "game/round/game_time_manager.h"
+#include "game/round/level.h"
+
+#include <cmath>
+
+namespace game {
+
+engine::Ref<GameController> GameController::instance;
+std::function<DebugKeys()> GameController::debugKeySource;
+
+GameController::GameController()
+    : score(std::make_unique<Score>([this] { return _currentState == GAMESTATE::SIMULATING; })) {}
+
+GameController::~GameController() = default;
+
+void GameController::logMissing(const char* what) {
+    // Parts of the scene that arrive with later layers are skipped; say so once per kind.
+    if (!missingLogged_.insert(what).second) return;
+    engine::Log::info("gameplay scene has no {}; skipping it", what);
+}
+
+void GameController::setState(GAMESTATE value) {
+    if (value == _currentState) return;
+    _currentState = value;
+    OnStateChange.raise(value);
+}
+
+void GameController::awake() {
+    if (instance && instance.get() != this) {
+        object().destroy();
+        return;
+    }
+    instance = this;
+    gFData = GameFlowData::instance();
+    registerMessage("ResetVideo_CallBack", [this] { ResetVideo_CallBack(); });
+}
+
+void GameController::start() {
+    if (instance.get() != this) return;
+    spawnLevel();
+    startNewGame();
+    engine::Log::info("Is Free Trial: {}", gFData && gFData->isFreeTrial ? "True" : "False");
+}
+
+void GameController::update() {
+    if (debugKeySource) handleDebugKeys(debugKeySource());
+}
+
+void GameController::handleDebugKeys(const DebugKeys& keys) {
+    if (keys.s) showUIs(false);
+    if (keys.d) resetSimulate();
+    if (keys.e) Eject();
+    if (keys.r) UseKit();
+}
+
+void GameController::spawnLevel() {
+    gFData = GameFlowData::instance();
+    if (!gFData || !gFData->levelPrefab) {
+        engine::Log::error("no level has been chosen; the round starts without one");
+        return;
+    }
+    try {
+        engine::SceneObject& o = engine::instantiate(*gFData->levelPrefab, scene(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+        currentLevel = o.getComponent<Level>();
+    } catch (const std::exception& e) {
+        engine::Log::error("the level could not be built: {}", e.what());
+        return;
+    }
+    if (!currentLevel) {
+        engine::Log::error("the chosen level template has no Level component");
+        return;
+    }
+    if (iCamera)
+        currentLevel->exportPropPlacers(iCamera.get());
+    else
+        logMissing("follow camera");
+    if (propsButton) propsButton->setActive(currentLevel->hasPlacers());
+}
+
+void GameController::startNewGame() {
+    roundEnded_ = false;
+    if (GameTimeManager::instance)
+        GameTimeManager::instance->normalTime();
+    else
+        logMissing("game time manager");
+    if (!gameParticles) logMissing("particle manager");
+    if (currentLevel) currentLevel->ResetLevel();
+    createDoll(lastDollID);
+    createVehicle(lastVehicleID);
+    createKit(lastKitID);
+    score->reset();
+    showUIs(true);
+    if (!pMission) logMissing("mission panel");
+    setState(GAMESTATE::PREGAME_READY);
+}
+
+void GameController::startSimulate(float amount) {
+    if (currentDoll) currentDoll->StartSimulate(amount, currentVehicle.get());
+    if (currentKit && currentDoll) currentKit->startKit(currentDoll.get());
+    if (useKitButton) useKitButton->setActive(static_cast<bool>(currentKit));
+    if (ejectButton) ejectButton->setActive(static_cast<bool>(currentVehicle));
+    setState(GAMESTATE::SIMULATING);
+}
+
+void GameController::readySimulate() {
+    if (currentLevel) currentLevel->hidePropPlacers();
+    setState(GAMESTATE::PREGAME_READY);
+}
+
+void GameController::resetSimulate() {
+    if (videobtn) videobtn->setActive(true);
+    if (videolock) videolock->setActive(true);
+    stopCountEndgame();
+    startNewGame();
+}
+
+void GameController::ClickResetSimulate() {
+    engine::Log::info("AD");
+    OpenAD::Instance().YSAD("ClickResetSimulateAD");
+    resetSimulate();
+}
+
+void GameController::VideoClick() {
+    engine::Log::info("AD");
+    OpenAD::Instance().ADVideo("ResetVideo", {}, &object());
+}
+
+void GameController::ResetVideo_CallBack() { resetSimulate(); }
+
+void GameController::startCountEndGame() {
+    if (counting) return;
+    counting = true;
+    if (lbCount) lbCount->setActive(true);
+    counter.stop();
+    counter = startSequence(coroCount());
+}
+
+void GameController::stopCountEndgame() {
+    counting = false;
+    counter.stop();
+    if (lbCount) lbCount->setActive(false);
+}
+
+engine::Task GameController::coroCount() {
+    lbCountText = "";
+    co_await engine::waitSeconds(1.0f);
+    lbCountText = "3";
+    co_await engine::waitSeconds(1.0f);
+    lbCountText = "2";
+    co_await engine::waitSeconds(1.0f);
+    lbCountText = "1";
+    co_await engine::waitSeconds(1.0f);
+    if (lbCount) lbCount->setActive(false);
+    endGame();
+}
+
+void GameController::endGame() {
+    // The 90-second limit can end a round while a countdown runs; the round ends once, and the
+    // countdown that was running is stopped so it neither shows over the end screen nor ends it again.
+    if (roundEnded_) return;
+    roundEnded_ = true;
+    if (counter.running()) {
+        counter.stop();
+        if (lbCount) lbCount->setActive(false);
+    }
+    showUIs(true);
+    if (currentLevel)
+        logMissing("unlock mission");
+    setState(GAMESTATE::POSTGAME);
+
+    if (gFData) {
+        Doll* doll = currentDoll.get();
+        gFData->UpdateAchievement(0, 1);
+        gFData->UpdateAchievement(1, score->totalScore);
+        gFData->UpdateAchievement(2, doll ? static_cast<long long>(doll->brokenParts.size()) : 0);
+        gFData->UpdateAchievement(3, doll ? static_cast<long long>(doll->tornParts.size()) : 0);
+        gFData->UpdateAchievement(4, doll ? static_cast<long long>(std::nearbyint(doll->totalAirTime)) : 0);
+        gFData->UpdateAchievement(5, doll ? static_cast<long long>(doll->flipCount) : 0);
+        gFData->UpdateAchievement(6, currentVehicle ? currentVehicle->totalBreaks : 0);
+        ++gFData->simulateCount;
+    }
+}
+
+void GameController::pauseGame() {
+    prevPause = State();
+    if (GameTimeManager::instance)
+        GameTimeManager::instance->StopTime();
+    else
+        engine::Time::setTimeScale(0.0f);
+    setState(GAMESTATE::PAUSE);
+}
+
+void GameController::resumeGame() {
+    setState(prevPause);
+    if (GameTimeManager::instance)
+        GameTimeManager::instance->normalTime();
+    else
+        engine::Time::setTimeScale(1.0f);
+}
+
+namespace {
+void loadMenuScene() {
+    if (auto* scenes = engine::SceneManager::active()) scenes->loadSceneAsync("menu");
+}
+void normalTimeNow() {
+    if (GameTimeManager::instance)
+        GameTimeManager::instance->normalTime();
+    else
+        engine::Time::setTimeScale(1.0f);
+}
+} // namespace
+
+void GameController::toLevels() {
+    OpenAD::Instance().YSAD("toLevelsAD");
+    normalTimeNow();
+    if (gFData) gFData->loadLevelsList = true;
+    loadMenuScene();
+}
+
+void GameController::toMenu() {
+    engine::Log::info("AD");
+    engine::HostActivity::call("ShowYS");
+    normalTimeNow();
+    if (gFData) gFData->loadLevelsList = false;
+    loadMenuScene();
+}
+
+void GameController::Eject() {
+    engine::Log::info("Call Eject");
+    if (currentDoll) currentDoll->Eject();
+}
+
+void GameController::UseKit() {
+    const int result = currentKit ? currentKit->Use() : 0;
+    if (useKitButton) useKitButton->setActive(result > 0);
+}
+
+void GameController::showUIs(bool flag) {
+    if (UIs) UIs->setActive(flag);
+}
+
+void GameController::RateNow() {
+    engine::Settings::store().setInt("RateTheGame", 1);
+    if (rateDialog) rateDialog->setActive(false);
+}
+
+void GameController::NeverRate() { RateNow(); }
+
+// ---- spawning ------------------------------------------------------------------------------------
+
+void GameController::createGDLinks(engine::SceneObject*) {
+    // Ground detectors arrive with the ragdoll layer.
+}
+
+void GameController::createDoll(int id) {
+    std::string prefix;
+    if (Doll* old = currentDoll.get()) {
+        lastSelectedPose = old->currentPose;
+        prefix = old->savedPrefix;
+        old->object().destroy();
+        old->object().setActive(false);
+        currentDoll.reset();
+    }
+    const CatalogueEntry* entry = gFData ? getPrefab(gFData->dollPoolPrefab, id) : nullptr;
+    if (!entry) {
+        engine::Log::error("there is no doll with id {}", id);
+        return;
+    }
+    engine::SceneObject& o = engine::instantiate(*entry->prefab, scene(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    o.setName("Doll");
+    currentDoll = o.getComponent<Doll>();
+    createGDLinks(&o);
+    if (currentDoll) {
+        const bool onVehicle = static_cast<bool>(currentVehicle);
+        if (currentLevel)
+            o.transform().setPosition(onVehicle ? currentLevel->vehicleSpawnPosition()
+                                                : currentLevel->noVehicleSpawnPosition());
+        if (currentDoll->pushStart) currentDoll->pushStart->setActive(!onVehicle);
+        currentDoll->loadPose(prefix, lastSelectedPose);
+        currentDoll->SetFace(nullptr, 16.0f / 9.0f);
+    }
+    lastDollID = id;
+}
+
+void GameController::createVehicle(int id) {
+    if (Vehicle* old = currentVehicle.get()) {
+        if (id != lastVehicleID) lastSelectedPose = 0;
+        old->object().destroy();
+        old->object().setActive(false);
+        currentVehicle.reset();
+    }
+    lastVehicleID = id;
+    Doll* doll = currentDoll.get();
+    if (id < 0) {
+        if (doll && currentLevel) doll->transform().setPosition(currentLevel->noVehicleSpawnPosition());
+        if (doll && doll->pushStart) doll->pushStart->setActive(true);
+    } else {
+        const CatalogueEntry* entry = gFData ? getPrefab(gFData->vehiclePoolPrefab, id) : nullptr;
+        if (!entry) {
+            engine::Log::error("there is no vehicle with id {}", id);
+        } else {
+            engine::SceneObject& o = engine::instantiate(*entry->prefab, scene(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+            currentVehicle = o.getComponent<Vehicle>();
+            createGDLinks(&o);
+            const glm::vec3 spawn = currentLevel ? currentLevel->vehicleSpawnPosition() : glm::vec3(0.0f);
+            if (doll) {
+                doll->transform().setPosition(spawn);
+                if (doll->pushStart) doll->pushStart->setActive(false);
+            }
+            o.transform().setPosition(spawn);
+            o.setName("Vehicle");
+        }
+    }
+    if (doll) doll->loadPose(currentVehicle ? currentVehicle->prefix : "NoVehicle", lastSelectedPose);
+}
+
+void GameController::createKit(int id) {
+    if (Kit* old = currentKit.get()) {
+        old->object().destroy();
+        old->object().setActive(false);
+    }
+    currentKit.reset();
+    lastKitID = id;
+    if (id < 0) return;
+    const CatalogueEntry* entry = gFData ? getPrefab(gFData->kitPoolPrefab, id) : nullptr;
+    if (!entry) {
+        engine::Log::error("there is no kit with id {}", id);
+        return;
+    }
+    engine::SceneObject& o = engine::instantiate(*entry->prefab, scene(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    currentKit = o.getComponent<Kit>();
+    if (currentKit && currentDoll) currentKit->Attach(currentDoll.get());
+}
+
+void GameController::nextPose() {
+    if (currentDoll) currentDoll->nextPose();
+}
+
+void GameController::prevPose() {
+    if (currentDoll) currentDoll->prevPose();
+}
+
+} // namespace game

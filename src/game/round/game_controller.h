@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "game/round/game_state.h"
+#include "game/round/score.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace game {
+
+class Doll;
+class Vehicle;
+class Kit;
+class Level;
+class GameFlowData;
+class IngameCamera;
+class GameParticlesManager;
+class PanelMission;
+class IngameShopUI;
+
+// The keys of the gameplay scene's debug controls, as they went down this frame.
+struct DebugKeys {
+    bool s = false, d = false, e = false, r = false;
+};
+
+// The single controller of the gameplay scene: it owns the round and drives it through its states.
+class GameController : public engine::Component {
+public:
+    static engine::Ref<GameController> instance;
+
+    GameController();
+    ~GameController() override;
+
+    engine::Ref<engine::SceneObject> videobtn;
+    engine::Ref<engine::SceneObject> videolock;
+    engine::Event<GAMESTATE> OnStateChange;
+    engine::Ref<Doll> currentDoll;
+    engine::Ref<Vehicle> currentVehicle;
+    engine::Ref<Level> currentLevel;
+    engine::Ref<Kit> currentKit;
+    engine::Ref<engine::SceneObject> propsButton;
+    engine::Ref<engine::SceneObject> useKitButton;
+    engine::Ref<engine::SceneObject> ejectButton;
+    engine::Ref<IngameCamera> iCamera;
+    std::unique_ptr<Score> score;
+    int lastSelectedPose = 0;
+    int lastDollID = 0;
+    int lastVehicleID = -1;
+    int lastKitID = -1;
+    engine::Ref<GameParticlesManager> gameParticles;
+    engine::Ref<engine::SceneObject> UIs;
+    engine::Ref<PanelMission> pMission;
+    engine::Ref<engine::SceneObject> rateDialog;
+    engine::Ref<IngameShopUI> ingameShopUI;
+    engine::Ref<engine::SceneObject> lbCount;
+    std::string lbCountText; // what the countdown label shows
+    bool counting = false;
+    engine::SequenceHandle counter;
+    GAMESTATE prevPause = GAMESTATE::JUST_LOADED;
+
+    GAMESTATE State() const { return _currentState; }
+    void setState(GAMESTATE value);
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    void startNewGame();
+    void spawnLevel();
+    void startSimulate(float amount);
+    void readySimulate();
+    void resetSimulate();
+    void ClickResetSimulate();
+    void VideoClick();
+    void ResetVideo_CallBack();
+    void startCountEndGame();
+    void stopCountEndgame();
+    void endGame();
+    void pauseGame();
+    void resumeGame();
+    void toLevels();
+    void toMenu();
+    void Eject();
+    void UseKit();
+    void showUIs(bool flag);
+    void RateNow();
+    void NeverRate();
+
+    // Spawning.
+    void createDoll(int id);
+    void createVehicle(int id);
+    void createKit(int id);
+    void createGDLinks(engine::SceneObject* object);
+    void nextPose();
+    void prevPose();
+
+    void handleDebugKeys(const DebugKeys& keys);
+    // Where the debug keys come from (the input layer sets it; tests may too).
+    static std::function<DebugKeys()> debugKeySource;
+
+    // True once the round's end-of-round bookkeeping has run (it runs once per round).
+    bool roundEnded() const { return roundEnded_; }
+
+private:
+    engine::Task coroCount();
+    void logMissing(const char* what);
+
+    GAMESTATE _currentState = GAMESTATE::JUST_LOADED;
+    GameFlowData* gFData = nullptr;
+    bool roundEnded_ = false;
+    std::set<std::string> missingLogged_;
+};
+
+} // namespace game

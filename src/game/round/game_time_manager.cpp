@@ -1,0 +1,46 @@
+#include "game/round/game_time_manager.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/time/time.h"
+#include "game/round/game_controller.h"
+
+namespace game {
+
+engine::Ref<GameTimeManager> GameTimeManager::instance;
+
+void GameTimeManager::awake() {
+    if (instance && instance.get() != this) {
+        object().destroy();
+        return;
+    }
+    instance = this;
+}
+
+void GameTimeManager::start() { engine::Time::setFixedDeltaTime(fixedDeltaTime); }
+
+bool GameTimeManager::simulating() const {
+    return GameController::instance && GameController::instance->State() == GAMESTATE::SIMULATING;
+}
+
+void GameTimeManager::normalTime() {
+    engine::Time::setTimeScale(globalTime);
+    engine::Time::setFixedDeltaTime(fixedDeltaTime);
+    if (simulating()) OnGameTimeChange.raise(globalTime);
+}
+
+void GameTimeManager::slowTime(float time) {
+    cSlow.stop();
+    cSlow = startSequence(slowSequence(time));
+    if (simulating()) OnGameTimeChange.raise(slowAmount * 1.5f);
+}
+
+void GameTimeManager::StopTime() { engine::Time::setTimeScale(0.0f); }
+
+engine::Task GameTimeManager::slowSequence(float time) {
+    engine::Time::setTimeScale(globalTime * slowAmount);
+    engine::Time::setFixedDeltaTime(fixedDeltaTime * slowAmount);
+    co_await engine::waitSeconds(time);
+    normalTime();
+}
+
+} // namespace game
