@@ -1,0 +1,146 @@
+#include "engine/audio/audio_source.h"
+
+#include "engine/audio/audio_device.h"
+#include "engine/content/template.h"
+#include "engine/core/scene_object.h"
+
+#include <AL/al.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+AudioSource::~AudioSource() { release(); }
+
+void AudioSource::setClip(std::shared_ptr<const AudioClip> clip) {
+    if (clip == clip_) return;
+    // A buffer cannot be swapped under a playing source, and a new clip should not start halfway.
+    if (live()) {
+        alSourceStop(source_);
+        alSourcei(source_, AL_BUFFER, 0);
+        attached_.reset();
+    }
+    clip_ = std::move(clip);
+}
+
+void AudioSource::setVolume(float volume) {
+    if (std::isnan(volume)) return;
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    applyGain();
+}
+
+void AudioSource::setPitch(float pitch) {
+    if (std::isnan(pitch)) return;
+    pitch_ = std::max(pitch, 0.0f);
+    if (live()) alSourcef(source_, AL_PITCH, pitch_);
+}
+
+void AudioSource::setLoop(bool loop) {
+    loop_ = loop;
+    if (live() && !oneShot_) alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
+}
+
+void AudioSource::setMute(bool mute) {
+    mute_ = mute;
+    applyGain();
+}
+
+void AudioSource::play() {
+    if (clip_) start(clip_, false, 1.0f);
+}
+
+void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
+    if (clip) start(clip, true, std::isnan(volumeScale) ? 1.0f : std::max(volumeScale, 0.0f));
+}
+
+void AudioSource::start(const std::shared_ptr<const AudioClip>& clip, bool oneShot, float volumeScale) {
+    if (!acquire()) return;
+    const unsigned buffer = clip->deviceBuffer();
+    if (buffer == 0) return;
+    alSourceStop(source_);
+    alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer));
+    attached_ = clip;
+    oneShot_ = oneShot;
+    shotScale_ = volumeScale;
+    alSourcei(source_, AL_LOOPING, !oneShot && loop_ ? AL_TRUE : AL_FALSE);
+    alSourcef(source_, AL_PITCH, pitch_);
+    applyGain();
+    alSourcePlay(source_);
+}
+
+void AudioSource::stop() {
+    if (live()) alSourceStop(source_);
+}
+
+bool AudioSource::isPlaying() const {
+    if (!live()) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+unsigned AudioSource::deviceSource() const { return live() ? source_ : 0; }
+
+void AudioSource::onEnable() {
+    if (playOnAwake_) play();
+}
+
+void AudioSource::onDisable() { stop(); }
+
+void AudioSource::onDestroy() { release(); }
+
+bool AudioSource::live() const { return source_ != 0 && generation_ == AudioDevice::instance().generation(); }
+
+bool AudioSource::acquire() {
+    if (live()) return true;
+    AudioDevice& device = AudioDevice::instance();
+    // Whatever id we held belonged to a device that has closed since.
+    attached_.reset();
+    source_ = device.createSource();
+    generation_ = device.generation();
+    return source_ != 0;
+}
+
+void AudioSource::release() {
+    AudioDevice::instance().releaseSource(source_, generation_);
+    source_ = 0;
+    attached_.reset();
+}
+
+void AudioSource::applyGain() const {
+    if (live()) alSourcef(source_, AL_GAIN, mute_ ? 0.0f : volume_ * (oneShot_ ? shotScale_ : 1.0f));
+}
+
+void registerAudioComponents() {
+    ComponentRegistry::add("AudioSource", [](SceneObject& o, const FieldReader& f, BuildContext&) {
+        f.allowOnly({"type", "clip", "volume", "pitch", "loop", "playOnAwake", "mute"});
+        std::shared_ptr<const AudioClip> clip;
+        if (f.has("clip") && !f.json()["clip"].is_null()) {
+            const std::string name = f.string("clip");
+            const auto& known = AudioClip::names();
+            if (std::find(known.begin(), known.end(), name) == known.end())
+                f.fail("clip", fmt::format("there is no sound named \"{}\" (known: {})", name,
+                                           fmt::join(known, ", ")));
+            clip = AudioClip::named(name);
+        }
+        const float volume = f.number("volume", 1.0f);
+        if (volume < 0 || volume > 1) f.fail("volume", "expected a volume from 0 to 1");
+        const float pitch = f.number("pitch", 1.0f);
+        if (pitch <= 0) f.fail("pitch", "expected a pitch above 0 (1 plays as recorded)");
+        const bool loop = f.boolean("loop", false);
+        const bool playOnAwake = f.boolean("playOnAwake", false);
+        const bool mute = f.boolean("mute", false);
+        auto& source = o.addComponent<AudioSource>();
+        source.setClip(std::move(clip));
+        source.setVolume(volume);
+        source.setPitch(pitch);
+        source.setLoop(loop);
+        source.setPlayOnAwake(playOnAwake);
+        source.setMute(mute);
+    });
+}
+
+} // namespace engine

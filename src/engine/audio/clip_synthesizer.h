@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The recipes of the game's sounds, built from oscillators, filtered noise and envelopes. Each
+// recipe has a noise generator of its own, seeded by the clip's name, so every run makes exactly the
+// same sounds and nothing else's randomness is disturbed.
+class ClipSynthesizer {
+public:
+    struct Sound {
+        std::vector<float> samples; // mono, peak-normalised to just under full scale
+        bool loops = false;         // one seamless period, meant to repeat
+    };
+
+    // Every recipe's name, in a fixed order.
+    static const std::vector<std::string>& names();
+    // Empty samples for an unknown name.
+    static Sound render(std::string_view name, int sampleRate);
+};
+
+} // namespace engine
