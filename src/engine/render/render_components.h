@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+
+// Adds the content factories of this module: "Camera", "ShapeSprite" (with "shape": "box",
+// "circle", "capsule", "polygon", "line" or "ring"), "ImageSprite" and "ParticleSystem".
+// Safe to call more than once.
+void registerRenderComponents();
+
+} // namespace engine
