@@ -1,0 +1,15 @@
+#pragma once
+
+namespace engine {
+
+// Registers the UI component types for content files, so screens can be described in
+// content/ui/*.json as templates:
+//   Widget, Panel, Label, Sprite, FilledSprite, Texture — one widget per node, with the layout
+//     fields anchor | anchorMin + anchorMax, pivot, size, margins, alpha, color, order, hitArea,
+//     enabled; the node's position, rotation and scale place it;
+//   Button (on a node with a widget), Grid, ScrollView, TweenPosition, TweenAlpha, TweenRotation,
+//     TweenScale.
+// Fields are listed with each factory in ui_components.cpp. Safe to call more than once.
+void registerUiComponents();
+
+} // namespace engine
