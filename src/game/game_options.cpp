@@ -23,6 +23,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         ->take_all()
         ->allow_extra_args(false);
     cli.add_flag("--gallery", o.gallery, "Show every widget, sprite and sample text, for review");
+    cli.add_flag("--render-test", o.renderTest, "Show every shape kind and a particle burst, for review");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

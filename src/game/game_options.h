@@ -22,6 +22,7 @@ struct GameOptions {
     std::string screenshot;
     std::vector<std::pair<float, std::string>> screenshotsAt;
     bool gallery = false;
+    bool renderTest = false;
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (0 after --help or

@@ -1,10 +1,24 @@
 #include "engine/app/app.h"
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/scene_file.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics_components.h"
+#include "engine/render/offscreen_canvas.h"
+#include "engine/render/render_components.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_components.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/window_input.h"
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 
 namespace engine {
 
@@ -13,12 +27,22 @@ App::App(AppOptions options) : options_(std::move(options)), loop_(scenes_) {
     Time::reset();
     Random::setSeed(options_.seed);
     scenes_.setFallbackBuilder(makeContentSceneBuilder);
+    Input::setCurrent(&input_);
+    registerPhysicsComponents();
+    registerRenderComponents();
+    registerUiComponents();
+    registerAudioComponents();
     openStore();
+    openSound();
 }
 
 App::~App() {
-    // Scenes go before the store: components may write their last values while being destroyed.
+    // Scenes go before the store and the sound device: components may still write their last values
+    // or stop their sounds while being destroyed.
     scenes_.current().clear();
+    window_.reset();
+    AudioDevice::close();
+    if (Input::current() == &input_) Input::setCurrent(nullptr);
 }
 
 void App::openStore() {
@@ -36,6 +60,15 @@ void App::openStore() {
     Settings::install(SettingsStore::openFile(path));
 }
 
+void App::openSound() {
+    if (options_.headless)
+        AudioDevice::openHeadless();
+    else
+        AudioDevice::open();
+    // The clips are made on first use; make them now rather than on the first crash.
+    AudioClip::named("click");
+}
+
 int App::runHeadless(const std::function<bool()>& done, int maxFrames) {
     int frames = 0;
     while (!quitRequested_ && frames < maxFrames && !(done && done())) {
@@ -43,6 +76,68 @@ int App::runHeadless(const std::function<bool()>& done, int maxFrames) {
         ++frames;
     }
     return frames;
+}
+
+bool App::saveScreenshot(const std::string& path, const std::function<void(Canvas&)>& overlay) {
+    if (window_) {
+        requestScreenshot(path);
+        return true;
+    }
+    if (!offscreen_) offscreen_ = std::make_unique<OffscreenCanvas>(1280, 720);
+    drawScene(scenes_.current(), *offscreen_);
+    scenes_.current().system<UiSystem>().draw(*offscreen_);
+    if (overlay) overlay(*offscreen_);
+    return offscreen_->savePng(path);
+}
+
+int App::runWindow(const WindowSettings& settings, const FrameCallbacks& callbacks) {
+    try {
+        window_ = std::make_unique<Window>(settings);
+    } catch (const std::exception& e) {
+        Log::error("no window could be opened: {}", e.what());
+        return 1;
+    }
+    Log::info("drawing with {} ({})", window_->rendererName(), window_->accelerated() ? "GPU" : "software");
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const std::vector<WindowEvent>* frameEvents = nullptr;
+    loop_.setHooks({
+        [&] {
+            if (!frameEvents) return;
+            feedWindowEvents(input_, *frameEvents);
+            scenes_.current().system<UiSystem>().processInput(input_);
+            if (callbacks.events) callbacks.events(*frameEvents);
+        },
+        [&] {
+            Canvas& canvas = window_->canvas();
+            drawScene(scenes_.current(), canvas);
+            scenes_.current().system<UiSystem>().draw(canvas);
+            if (callbacks.drawOverlay) callbacks.drawOverlay(canvas);
+            for (const auto& path : pendingShots_)
+                if (!canvas.savePng(path)) Log::error("the screenshot {} could not be written", path);
+            pendingShots_.clear();
+        },
+    });
+
+    while (!quitRequested_) {
+        frameEvents = &window_->pollEvents();
+        if (window_->closeRequested()) break;
+        const auto now = Clock::now();
+        if (window_->minimized()) {
+            // Nothing is visible: the game clock stands still until the window comes back.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = Clock::now();
+            continue;
+        }
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        loop_.runFrame(dt);
+        window_->present();
+        if (callbacks.afterFrame) callbacks.afterFrame();
+    }
+    loop_.setHooks({});
+    return 0;
 }
 
 } // namespace engine

@@ -22,7 +22,8 @@ void Renderer::draw(Canvas& canvas, const Camera* camera) {
     if (!camera) camera = Camera::main(scene_);
     list_.clear();
     if (!camera) {
-        if (!warnedNoCamera_) Log::warn("scene '{}' has no active camera; nothing is drawn", scene_.name());
+        // A screen of widgets only (the gallery, a loading mask) has no camera; that is fine.
+        if (!warnedNoCamera_) Log::debug("scene '{}' has no active camera; nothing is drawn", scene_.name());
         warnedNoCamera_ = true;
         canvas.clear({0, 0, 0, 1});
         return;

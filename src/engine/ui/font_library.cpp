@@ -131,6 +131,8 @@ bool FontLibrary::provides(Face face, char32_t cp) {
 // fontconfig 2.14 loses a few hundred bytes while it parses its XML configuration, once per
 // process, whatever the caller does; the leak checker is told so that it keeps guarding our code.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    // fontconfig parses its configuration once and keeps a few bytes for good; the system's D-Bus
+    // library does the same when SDL opens a window. Neither is ours to fix.
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif
