@@ -8,6 +8,7 @@
 #include "game/game_components.h"
 #include "game/game_options.h"
 #include "game/headless_round.h"
+#include "game/menus/menu_components.h"
 #include "game/progression/game_flow_data.h"
 #include "game/round/game_controller.h"
 #include "game/systems.h"
@@ -131,6 +132,7 @@ int runGame(int argc, char** argv) {
 
     engine::App app(options.app);
     registerGameComponents();
+    registerMenuComponents();
 
     if (options.gallery || options.renderTest) return runReviewScreen(app, options);
     if (!options.app.headless) return runWindowedGame(app, options);

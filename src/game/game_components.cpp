@@ -1,17 +1,27 @@
 #include "game/game_components.h"
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/template.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/physics_components.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/render_components.h"
 #include "game/ads/ad_manager.h"
 #include "game/common/dont_destroy_on_load_this.h"
 #include "game/progression/game_flow_data.h"
 #include "game/ragdoll/doll.h"
+#include "game/ragdoll/ground_detector.h"
 #include "game/ragdoll/kit.h"
 #include "game/ragdoll/vehicle.h"
 #include "game/round/game_controller.h"
 #include "game/round/game_time_manager.h"
 #include "game/round/level.h"
 #include "game/round/slow_time_on_hit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace game {
 namespace {
@@ -35,7 +45,7 @@ void objectField(BuildContext& ctx, const FieldReader& f, const std::string& key
 template <typename T>
 void componentField(BuildContext& ctx, const FieldReader& f, const std::string& key, engine::Ref<T>& out) {
     const std::string where = f.pathOf(key);
-    const std::string file = f.file();
+    const std::string& file = f.file();
     ctx.objectRef(
         f, key,
         [&out, where, file](SceneObject& o) {
@@ -46,10 +56,106 @@ void componentField(BuildContext& ctx, const FieldReader& f, const std::string& 
         true);
 }
 
+// An effect or sound-node template written in place in the doll's file.
+std::shared_ptr<const engine::Template> inlineTemplate(const FieldReader& f, const std::string& key) {
+    if (!f.has(key) || f.json()[key].is_null()) return nullptr;
+    if (!f.json()[key].is_object())
+        f.fail(key, "expected a template node written in place ({\"name\": ...})");
+    return engine::Template::parse(f.json()[key], f.file() + " at " + f.pathOf(key));
+}
+
+std::shared_ptr<const engine::AudioClip> clipField(const FieldReader& f, const std::string& key) {
+    if (!f.has(key) || f.json()[key].is_null()) return nullptr;
+    const std::string name = f.string(key);
+    const auto& known = engine::AudioClip::names();
+    if (std::find(known.begin(), known.end(), name) == known.end())
+        f.fail(key, "there is no sound named \"" + name + "\"");
+    return engine::AudioClip::named(name);
+}
+
+// The body parts the doll needs, each a rigid body of that exact name, once, below "Hip".
+void checkDollParts(SceneObject& root, const FieldReader& f) {
+    static const char* const kNames[] = {"Head",     "Hip",      "Spine",     "Chest",    "LeftArm",
+                                         "LeftHand", "RightArm", "RightHand", "LeftLeg",  "LeftKnee",
+                                         "LeftFoot", "RightLeg", "RightKnee", "RightFoot"};
+    std::map<std::string, std::vector<SceneObject*>> byName;
+    for (engine::RigidBody* b : root.getComponentsInChildren<engine::RigidBody>(true))
+        byName[b->object().name()].push_back(&b->object());
+    for (const auto& [name, objects] : byName)
+        if (objects.size() > 1)
+            throw engine::ContentError(f.file(), f.path(), "two body parts are named \"" + name + "\"");
+    for (const char* name : kNames)
+        if (!byName.count(name))
+            throw engine::ContentError(f.file(), f.path(),
+                                       std::string("the doll has no body part \"") + name +
+                                           "\" (a node of that name with a RigidBody)");
+    const SceneObject* hip = byName["Hip"].front();
+    for (const auto& [name, objects] : byName) {
+        if (name == "Hip") continue;
+        bool below = false;
+        for (const SceneObject* o = objects.front()->parentObject(); o; o = o->parentObject())
+            below = below || o == hip;
+        if (!below)
+            throw engine::ContentError(
+                f.file(), f.path(), "the body part \"" + name + "\" must hang below \"Hip\", the root part");
+    }
+}
+
+void readDoll(SceneObject& o, const FieldReader& f, BuildContext& ctx) {
+    f.allowOnly({"type", "id", "price", "itemName", "savedPrefix", "mainColor", "alterColor", "partBreakForce",
+                 "partJointBreakForce", "minDamage", "pushForce", "pushStart", "pushEnd", "Holders", "scream",
+                 "ouch", "flyDownPhaseTime", "springForce", "groundLayer", "holderBreakForce", "bloodPrefab",
+                 "bloodTearPrefab", "dollAudioPrefab", "ouchClip", "screamClip", "allowSound", "dollCustomFace"});
+    checkDollParts(o, f);
+    auto& d = o.addComponent<Doll>();
+    readIdentity(d, f);
+    d.savedPrefix = f.string("savedPrefix", "");
+    d.mainColor = f.color("mainColor", d.mainColor);
+    d.alterColor = f.color("alterColor", d.mainColor);
+    d.partBreakForce = f.integer("partBreakForce", d.partBreakForce);
+    d.partJointBreakForce = f.integer("partJointBreakForce", d.partJointBreakForce);
+    d.minDamage = f.integer("minDamage", d.minDamage);
+    if (d.minDamage < 0 || d.partBreakForce < d.minDamage)
+        f.fail("partBreakForce", "expected 0 <= minDamage <= partBreakForce");
+    if (d.partJointBreakForce <= 0) f.fail("partJointBreakForce", "expected a force above 0");
+    d.pushForce = f.number("pushForce", d.pushForce);
+    d.flyDownPhaseTime = f.number("flyDownPhaseTime", d.flyDownPhaseTime);
+    if (!(d.flyDownPhaseTime > 0.0f)) f.fail("flyDownPhaseTime", "expected a cycle length above 0 seconds");
+    d.springForce = f.number("springForce", d.springForce);
+    if (d.springForce < 0.0f) f.fail("springForce", "expected a strength of 0 or more");
+    d.holderBreakForce = f.number("holderBreakForce", d.holderBreakForce);
+    if (f.has("groundLayer")) {
+        d.groundLayer = 0;
+        for (float layer : f.numbers("groundLayer")) {
+            if (layer < 0 || layer > 31 || layer != std::floor(layer))
+                f.fail("groundLayer", "expected layers 0..31");
+            d.groundLayer |= engine::layerBit(static_cast<int>(layer));
+        }
+    }
+    d.bloodPrefab = inlineTemplate(f, "bloodPrefab");
+    d.bloodTearPrefab = inlineTemplate(f, "bloodTearPrefab");
+    d.dollAudioPrefab = inlineTemplate(f, "dollAudioPrefab");
+    d.ouchClip = clipField(f, "ouchClip");
+    d.screamClip = clipField(f, "screamClip");
+    d.allowSound = f.boolean("allowSound", true);
+    objectField(ctx, f, "pushStart", d.pushStart);
+    objectField(ctx, f, "pushEnd", d.pushEnd);
+    objectField(ctx, f, "dollCustomFace", d.dollCustomFace);
+    componentField(ctx, f, "scream", d.scream);
+    componentField(ctx, f, "ouch", d.ouch);
+    Doll* doll = &d;
+    ctx.objectRefs(f, "Holders", [doll](std::vector<SceneObject*> nodes) {
+        for (SceneObject* n : nodes) doll->Holders.emplace_back(n);
+    });
+}
+
 } // namespace
 
 void registerGameComponents() {
     registerCommonComponents();
+    engine::registerPhysicsComponents();
+    engine::registerRenderComponents();
+    engine::registerAudioComponents();
 
     ComponentRegistry::add("GameController", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
         f.allowOnly({"type", "videobtn", "videolock", "propsButton", "useKitButton", "ejectButton", "UIs",
@@ -88,13 +194,11 @@ void registerGameComponents() {
         ctx.objectRef(f, "noVehicleSpawn", [&l](SceneObject& s) { l.noVehicleSpawn = &s; });
         ctx.objectRef(f, "vehicleSpawn", [&l](SceneObject& s) { l.vehicleSpawn = &s; });
     });
-    ComponentRegistry::add("Doll", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
-        f.allowOnly({"type", "id", "price", "itemName", "pushStart", "savedPrefix", "hip"});
-        auto& d = o.addComponent<Doll>();
-        readIdentity(d, f);
-        d.savedPrefix = f.string("savedPrefix", "");
-        objectField(ctx, f, "pushStart", d.pushStart);
-        objectField(ctx, f, "hip", d.hip);
+    ComponentRegistry::add("Doll", readDoll);
+    ComponentRegistry::add("Ground", [](SceneObject& o, const FieldReader& f, BuildContext&) {
+        f.allowOnly({"type", "minForceToParticle"});
+        auto& g = o.addComponent<Ground>();
+        g.minForceToParticle = f.number("minForceToParticle", g.minForceToParticle);
     });
     ComponentRegistry::add("Vehicle", [](SceneObject& o, const FieldReader& f, BuildContext&) {
         f.allowOnly({"type", "id", "price", "itemName", "prefix", "holdMultiple"});

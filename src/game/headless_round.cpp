@@ -87,10 +87,10 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
                           {"air", s.airScore},             {"flip", s.flipScore},
                           {"bonebreak", s.boneBreakScore}, {"vehicle", s.vehicleScore},
                           {"dismember", s.dismemberScore}};
-        round["airTime"] = d ? d->totalAirTime : 0.0f;
-        round["flips"] = d ? d->flipCount : 0.0f;
-        round["brokenParts"] = d ? d->brokenParts : std::vector<std::string>{};
-        round["tornParts"] = d ? d->tornParts : std::vector<std::string>{};
+        round["airTime"] = d ? d->TotalAirTime : 0.0f;
+        round["flips"] = d ? d->TotalFlipCount : 0.0f;
+        round["brokenParts"] = d ? d->listBreakPart : std::vector<std::string>{};
+        round["tornParts"] = d ? d->listTearedPart : std::vector<std::string>{};
         round["vehicleBreaks"] = v ? v->totalBreaks : 0;
         round["gripSeconds"] = d ? d->gripSeconds : 0.0f;
         endTime = engine::Time::time();

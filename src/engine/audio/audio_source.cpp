@@ -49,14 +49,14 @@ void AudioSource::setMute(bool mute) {
 }
 
 void AudioSource::play() {
-    if (clip_) start(clip_, false, 1.0f);
+    if (clip_) beginPlayback(clip_, false, 1.0f);
 }
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
-    if (clip) start(clip, true, std::isnan(volumeScale) ? 1.0f : std::max(volumeScale, 0.0f));
+    if (clip) beginPlayback(clip, true, std::isnan(volumeScale) ? 1.0f : std::max(volumeScale, 0.0f));
 }
 
-void AudioSource::start(const std::shared_ptr<const AudioClip>& clip, bool oneShot, float volumeScale) {
+void AudioSource::beginPlayback(const std::shared_ptr<const AudioClip>& clip, bool oneShot, float volumeScale) {
     if (!acquire()) return;
     const unsigned buffer = clip->deviceBuffer();
     if (buffer == 0) return;

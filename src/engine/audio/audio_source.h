@@ -54,7 +54,7 @@ private:
     bool live() const;
     bool acquire();
     void release();
-    void start(const std::shared_ptr<const AudioClip>& clip, bool oneShot, float volumeScale);
+    void beginPlayback(const std::shared_ptr<const AudioClip>& clip, bool oneShot, float volumeScale);
     void applyGain() const;
 
     std::shared_ptr<const AudioClip> clip_;

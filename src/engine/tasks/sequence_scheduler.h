@@ -74,7 +74,6 @@ private:
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::uint64_t nextId_ = 1;
-    std::uint64_t frames_ = 0;
     std::uint64_t steps_ = 0;
     Entry* running_ = nullptr;
     int resumeDepth_ = 0;

@@ -1,52 +1,459 @@
 #include "game/ragdoll/doll.h"
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/content/template.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/physics/hinge_joint.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/store/settings.h"
 #include "engine/time/time.h"
+#include "game/ragdoll/doll_part.h"
+#include "game/ragdoll/dont_go_through_things.h"
+#include "game/ragdoll/ground_detector.h"
 #include "game/ragdoll/vehicle.h"
 #include "game/round/game_controller.h"
+#include "game/round/game_time_manager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
-void Doll::fixedUpdate() {
-    if (!simulating) return;
-    GameController* gc = GameController::instance.get();
-    if (!gc || gc->State() != GAMESTATE::SIMULATING) return;
-    rTime = static_cast<float>(engine::Time::time() - timeStart);
-    if (holdingVehicle) gripSeconds += engine::Time::deltaTime();
-    checkEnd();
+const char* dollStateName(DOLL_SIMULATE_STATE s) {
+    switch (s) {
+    case DOLL_SIMULATE_STATE::ON_VEHICLE: return "ON_VEHICLE";
+    case DOLL_SIMULATE_STATE::GROUND_DEFEND: return "GROUND_DEFEND";
+    case DOLL_SIMULATE_STATE::FLY_UP: return "FLY_UP";
+    case DOLL_SIMULATE_STATE::FLY_DOWN: return "FLY_DOWN";
+    case DOLL_SIMULATE_STATE::RELAX: return "RELAX";
+    }
+    return "?";
 }
 
-void Doll::checkEnd() {
-    GameController* gc = GameController::instance.get();
-    if (!gc) return;
-    if (rTime > kTimeLimit) {
-        gc->endGame();
-    } else if (rTime > 1.0f) {
-        if (hipSpeed() < kRestSpeed)
-            gc->startCountEndGame();
-        else
-            gc->stopCountEndgame();
+namespace {
+
+bool listed(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+bool contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+// The engine's rounding of a float to an int: to nearest, halves to even.
+long long roundToInt(float v) { return static_cast<long long>(std::nearbyint(v)); }
+
+// A body of a vehicle: the vehicle's own object or one of its direct children.
+bool isVehicleBody(const engine::SceneObject& o) {
+    if (o.getComponent<Vehicle>()) return true;
+    const engine::SceneObject* parent = o.parentObject();
+    return parent && parent->getComponent<Vehicle>();
+}
+
+// Postures: the parts in the order their springs are set, and their target angles in degrees.
+constexpr int kPostureParts = 13;
+constexpr const char* kPostureNames[kPostureParts] = {
+    "Spine",    "Chest",     "Head",    "RightArm", "RightHand", "LeftArm",  "LeftHand",
+    "RightLeg", "RightKnee", "LeftLeg", "LeftKnee", "LeftFoot",  "RightFoot"};
+constexpr float kGroundDefend[kPostureParts] = {-25, -25, -25, 100, 30, 140, 60, 120, -90, 120, -90, 0, 0};
+constexpr float kFlyUp[kPostureParts] = {10, 10, 15, 140, 60, 100, 30, -5, -15, -20, -15, 0, 0};
+constexpr float kFlailFirst[kPostureParts] = {-5, -5, -10, 130, 45, 100, 55, 15, -10, 75, -10, -15, -15};
+constexpr float kFlailSecond[kPostureParts] = {-5, -5, -10, 100, 55, 130, 45, 75, -10, 15, -10, -15, -15};
+
+} // namespace
+
+Doll::Doll() = default;
+Doll::~Doll() = default;
+
+// ---- creation and first activation -----------------------------------------------------------
+
+void Doll::awake() {
+    engine::PhysicsWorld& world = scene().system<engine::PhysicsWorld>();
+    std::vector<engine::Collider*> colliders;
+    for (engine::RigidBody* body : object().getComponentsInChildren<engine::RigidBody>()) {
+        engine::SceneObject& o = body->object();
+        body->freezeToPlane();
+        DollPart& part = o.addComponent<DollPart>();
+        partSubscriptions_.push_back(part.OnHit.subscribe([this](int d, DollPart& p) { OnPartHit(d, p); }));
+        partSubscriptions_.push_back(
+            part.OnBoneBreak.subscribe([this](int d, DollPart& p) { OnPartBreak(d, p); }));
+        partSubscriptions_.push_back(part.OnTear.subscribe([this](DollPart& p) { OnPartTear(p); }));
+        if (dollAudioPrefab) {
+            engine::SceneObject& audio = engine::instantiate(*dollAudioPrefab, scene(), &o);
+            part.setAudioComponent(audio);
+        }
+        auto& guard = o.addComponent<DontGoThroughThings>();
+        guard.layerMask = groundLayer;
+        if (!parts.emplace(o.name(), &part).second)
+            engine::Log::error("doll '{}' has two body parts named '{}'; the second is not scored",
+                               object().name(), o.name());
+        for (engine::Collider* c : o.getComponents<engine::Collider>()) colliders.push_back(c);
+    }
+    // Limbs overlap the body when seen side-on; the parts only meet the world, never each other.
+    for (std::size_t i = 0; i < colliders.size(); ++i)
+        for (std::size_t j = i + 1; j < colliders.size(); ++j)
+            if (colliders[i]->attachedRigidbody() != colliders[j]->attachedRigidbody())
+                world.ignoreCollision(*colliders[i], *colliders[j]);
+    // The ground search walks from the hip down the spawn-time hierarchy.
+    linkGroundDetectors(object());
+    hip = findPart("Hip");
+    checkGD.clear();
+    holderJoints.clear();
+    if (ouch) ouch->setClip(ouchClip);
+    if (scream) scream->setClip(screamClip);
+}
+
+void Doll::start() {
+    isGrounded = true;
+    onVehicle = false;
+    state = DOLL_SIMULATE_STATE::RELAX;
+    gc = GameController::instance;
+    for (auto& [name, ref] : parts) {
+        DollPart* part = ref.get();
+        if (!part) continue;
+        const bool left = contains(name, "Left");
+        const int order = left ? 0 : contains(name, "Right") ? 10 : 5;
+        part->setPart(this, getPartDamageMultiplier(name), left ? alterColor : mainColor, order,
+                      partJointBreakForce);
+    }
+    if (GameTimeManager* t = GameTimeManager::instance.get())
+        timeSubscription_ = t->OnGameTimeChange.subscribe([this](float s) { OnGameTimeChange(s); });
+}
+
+void Doll::onDestroy() {
+    partSubscriptions_.clear();
+    timeSubscription_.reset();
+}
+
+// ---- launch ---------------------------------------------------------------------------------------
+
+void Doll::StartSimulate(float amount, Vehicle* v) {
+    // Every part moves on its own from now on; the pose hierarchy only placed them.
+    std::vector<DollPart*> all;
+    for (auto& [name, ref] : parts)
+        if (ref) all.push_back(ref.get());
+    for (DollPart* p : all) p->transform().setParent(&transform(), true);
+    for (DollPart* p : all)
+        if (p->rigidbody) p->rigidbody->setKinematic(false);
+    holdingVehicle = v;
+    simulated_ = true;
+    if (v) {
+        startHoldVehicle();
+        v->startEngine(amount, this);
+        onVehicle = true;
+    } else {
+        AddArrowForce(amount);
+        startAirTime = engine::Time::time();
+    }
+    startSimulateTime = engine::Time::time();
+}
+
+void Doll::startHoldVehicle() {
+    engine::PhysicsWorld& world = scene().system<engine::PhysicsWorld>();
+    const float strength =
+        holderBreakForce * static_cast<float>(holdingVehicle ? holdingVehicle->holdMultiple : 1);
+    for (const auto& h : Holders) {
+        engine::SceneObject* holder = h.get();
+        if (!holder || !holder->parentObject()) continue;
+        engine::RigidBody* target = nullptr;
+        for (engine::Collider* c : world.overlapSphere(holder->transform().position(), 2.0f)) {
+            if (c->object().getComponent<DollPart>()) continue;
+            target = c->attachedRigidbody();
+            break;
+        }
+        if (!target) continue;
+        auto& joint = holder->parentObject()->addComponent<engine::FixedJoint>();
+        joint.setAnchor(holder->transform().localPosition());
+        joint.setConnectedBody(target);
+        joint.setBreakForce(strength);
+        joint.setBreakTorque(strength);
+        joint.setEnablePreprocessing(false);
+        holderJoints.emplace_back(&joint);
+        onVehicle = true;
     }
 }
 
-void Doll::StartSimulate(float power, Vehicle* vehicle) {
-    simulating = true;
-    timeStart = engine::Time::time();
-    rTime = 0.0f;
-    holdingVehicle = vehicle != nullptr;
-    if (vehicle) vehicle->startEngine(power, this);
+void Doll::AddArrowForce(float amount) {
+    if (!pushStart) return;
+    const glm::vec3 from = pushStart->transform().position();
+    std::vector<engine::Collider*> near = scene().system<engine::PhysicsWorld>().overlapSphere(from, 2.0f);
+    if (near.empty()) return;
+    const float r = engine::Random::range(0.9f, 1.1f);
+    const glm::vec3 to = pushEnd ? pushEnd->transform().position() : from;
+    const glm::vec3 impulse = (to - from) * (r * pushForce * amount * 0.25f);
+    for (engine::Collider* c : near) {
+        DollPart* part = c->object().getComponent<DollPart>();
+        if (!part || !part->rigidbody) continue;
+        part->rigidbody->addForceAtPosition(impulse, from, engine::ForceMode::Impulse);
+    }
+    pushStart->setActive(false);
 }
 
 void Doll::Eject() {
-    engine::Log::info("Call Eject");
-    holdingVehicle = false;
+    for (const auto& ref : holderJoints) {
+        engine::FixedJoint* j = ref.get();
+        if (!j || j->broken() || j->destroyRequested()) continue;
+        // Let go in this very step, not at the end of the frame.
+        j->setEnabled(false);
+        j->destroy();
+    }
+    if (hip && hip->rigidbody)
+        hip->rigidbody->addForce(glm::vec3(0.0f, 450.0f, 0.0f), engine::ForceMode::Impulse);
 }
+
+// ---- lookups and small operations -----------------------------------------------------------------
+
+DollPart* Doll::getPart(const std::string& partName) const {
+    auto it = parts.find(partName);
+    if (it == parts.end()) {
+        engine::Log::error("doll '{}' has no body part '{}'", object().name(), partName);
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+DollPart* Doll::findPart(const std::string& pName) const {
+    for (const auto& [name, ref] : parts)
+        if (ref && ref->object().name() == pName) return ref.get();
+    return nullptr;
+}
+
+float Doll::getPartDamageMultiplier(const std::string& pName) {
+    if (isVitalPartName(pName)) return 1.25f;
+    if (contains(pName, "Foot")) return 0.75f;
+    return 1.0f;
+}
+
+void Doll::IngnoreCollider(engine::Collider& c) {
+    engine::PhysicsWorld& world = scene().system<engine::PhysicsWorld>();
+    for (const auto& [name, ref] : parts)
+        if (ref)
+            for (engine::Collider* own : ref->object().getComponents<engine::Collider>())
+                world.ignoreCollision(*own, c);
+}
+
+void Doll::NoVelocity() {
+    for (const auto& [name, ref] : parts)
+        if (ref && ref->rigidbody) ref->rigidbody->setVelocity(glm::vec3(0.0f));
+}
+
+void Doll::FreezeDoll() {
+    for (const auto& [name, ref] : parts)
+        if (ref && ref->rigidbody) {
+            ref->rigidbody->setDrag(0.4f);
+            ref->rigidbody->setAngularDrag(0.4f);
+        }
+}
+
+void Doll::SetFace(const void* image, float aspectRatio) {
+    if (dollCustomFace) dollCustomFace->setActive(image != nullptr);
+    dollFace = image;
+    dollFaceAspect = aspectRatio;
+}
+
+void Doll::loadPose(const std::string& prefix) { loadPose(prefix, 0); }
 
 void Doll::loadPose(const std::string& prefix, int index) {
     currentPose = prefix == savedPrefix ? index : 0;
     savedPrefix = prefix;
 }
 
-float Doll::hipSpeed() const { return 0.0f; }
+bool Doll::holdVehicle() const {
+    for (const auto& ref : holderJoints)
+        if (const engine::FixedJoint* j = ref.get();
+            j && !j->broken() && !j->destroyRequested() && j->enabled())
+            return true;
+    return false;
+}
+
+engine::SceneObject* Doll::transformToFollow() const {
+    auto it = parts.find("Spine");
+    return it != parts.end() && it->second ? &it->second->object() : nullptr;
+}
+
+bool Doll::IsAlive() const { return !listed(listBreakPart, "Head"); }
+
+float Doll::hipSpeed() const {
+    return hip && hip->rigidbody ? glm::length(hip->rigidbody->velocity()) : 0.0f;
+}
+
+bool Doll::simulatingRound() const { return gc && gc->State() == GAMESTATE::SIMULATING; }
+
+bool Doll::soundOn() const { return allowSound && engine::Settings::store().getInt("Sound", 1) == 1; }
+
+// ---- the round ------------------------------------------------------------------------------------
+
+void Doll::fixedUpdate() {
+    if (!simulatingRound()) return;
+    GameController& round = *gc;
+    const double now = engine::Time::time();
+    if (now - startSimulateTime > kTimeLimit) {
+        round.endGame();
+        return;
+    }
+    if (now - startSimulateTime > 1.0) {
+        if (hipSpeed() < kRestSpeed)
+            round.startCountEndGame();
+        else
+            round.stopCountEndgame();
+    }
+    const float dt = engine::Time::deltaTime();
+    if (holdVehicle()) gripSeconds += dt;
+    DollPart* h = hip.get();
+    if (!h) return;
+
+    checkGD.clear();
+    const bool wasGrounded = isGrounded;
+    isGrounded = h->CheckForGrounded(checkGD);
+    if (wasGrounded && !isGrounded) {
+        startAirTime = now;
+        airCount = 0;
+    }
+    if (!isGrounded && now - startAirTime > 0.5) {
+        startAirTime = now;
+        round.score->addScore(roundToInt(static_cast<float>(airCount + 1) * STICK_AIR_SCORE),
+                              SCORE_TYPE::AIR);
+        ++airCount;
+        if (engine::Random::range(2, 4) == airCount) Scream();
+    }
+    if (!isGrounded) TotalAirTime += dt;
+
+    if (h->rigidbody) rotation += h->rigidbody->angularVelocity().z;
+    if (std::abs(rotation) > 360.0f) {
+        rotation = 0.0f;
+        round.score->addScore(roundToInt((TotalFlipCount + 1.0f) * STICK_FLIP_SCORE), SCORE_TYPE::FLIP);
+        TotalFlipCount += 1.0f;
+    }
+    CheckState();
+}
+
+void Doll::CheckState() {
+    if (!simulatingRound()) return;
+    engine::PhysicsWorld& world = scene().system<engine::PhysicsWorld>();
+    DollPart* hipPart = findPart("Hip");
+    DollPart* head = findPart("Head");
+    if (!hipPart || !head) return;
+
+    bool near = false;
+    if (onVehicle) {
+        for (engine::Collider* c : world.overlapSphere(hipPart->transform().position(), 5.0f))
+            if (isVehicleBody(c->object())) {
+                near = true;
+                break;
+            }
+        if (!near) onVehicle = false;
+    }
+
+    DOLL_SIMULATE_STATE next;
+    const glm::vec3 hipVelocity = hipPart->rigidbody ? hipPart->rigidbody->velocity() : glm::vec3(0.0f);
+    if (listed(listBreakPart, "Head") || listed(listTearedPart, "Head") || listed(listTearedPart, "Chest") ||
+        listed(listTearedPart, "Spine")) {
+        next = DOLL_SIMULATE_STATE::RELAX;
+    } else if (near && (holdVehicle() || !holderJoints.empty())) {
+        next = DOLL_SIMULATE_STATE::ON_VEHICLE;
+    } else {
+        const glm::vec3 ahead = head->transform().position() + hipVelocity * 0.5f;
+        bool ground = false;
+        for (engine::Collider* c : world.overlapSphere(ahead, 3.2f))
+            if (c->object().getComponent<Ground>()) {
+                ground = true;
+                break;
+            }
+        if (ground || isGrounded)
+            next = glm::length(hipVelocity) > relaxVelocity ? DOLL_SIMULATE_STATE::GROUND_DEFEND
+                                                            : DOLL_SIMULATE_STATE::RELAX;
+        else
+            next = hipVelocity.y > 3.0f ? DOLL_SIMULATE_STATE::FLY_UP : DOLL_SIMULATE_STATE::FLY_DOWN;
+    }
+    if (next != state) {
+        state = next;
+        updateDollBehavior(next);
+    }
+}
+
+void Doll::setSprings(const char* const* names, const float* angles, int count) {
+    for (int i = 0; i < count; ++i) {
+        auto it = parts.find(names[i]);
+        if (it != parts.end() && it->second) it->second->SetSpring(springForce, 0.0f, angles[i]);
+    }
+}
+
+void Doll::updateDollBehavior(DOLL_SIMULATE_STATE newState) {
+    flyingDown = false;
+    switch (newState) {
+    case DOLL_SIMULATE_STATE::ON_VEHICLE:
+        for (auto& [name, ref] : parts)
+            if (ref && ref->partHingeJoint) ref->SetSpring(springForce * 2.0f, 0.0f);
+        break;
+    case DOLL_SIMULATE_STATE::GROUND_DEFEND: setSprings(kPostureNames, kGroundDefend, kPostureParts); break;
+    case DOLL_SIMULATE_STATE::FLY_UP: setSprings(kPostureNames, kFlyUp, kPostureParts); break;
+    case DOLL_SIMULATE_STATE::FLY_DOWN:
+        flyingDown = true;
+        flyDownPhase = 0.0f;
+        break;
+    case DOLL_SIMULATE_STATE::RELAX:
+        for (auto& [name, ref] : parts)
+            if (ref) ref->SetSpring(springForce * 0.75f, 0.0f, 0.0f);
+        break;
+    }
+}
+
+void Doll::flail() {
+    flyDownPhase += engine::Time::deltaTime();
+    if (flyDownPhase > flyDownPhaseTime) flyDownPhase = 0.0f;
+    const bool second = flyDownPhase >= flyDownPhaseTime * 0.5f;
+    setSprings(kPostureNames, second ? kFlailSecond : kFlailFirst, kPostureParts);
+}
+
+void Doll::update() {
+    if (!simulatingRound()) return;
+    if (flyingDown) flail();
+    if (!holdVehicle()) {
+        if (gc->ejectButton) gc->ejectButton->setActive(false);
+        if (Vehicle* v = holdingVehicle.get()) v->stopEngine();
+    }
+}
+
+// ---- what the parts report ------------------------------------------------------------------------
+
+void Doll::OnPartHit(int damage, DollPart& part) {
+    const std::string& name = part.object().name();
+    if (soundOn() && (name == "Head" || name == "Chest") && ouch) ouch->play();
+    if (gc) gc->score->addScore(damage, SCORE_TYPE::DAMAGE);
+}
+
+void Doll::OnPartBreak(int damage, DollPart& part) {
+    if (gc) gc->score->addScore(damage, SCORE_TYPE::BONEBREAK);
+    if (!listed(listBreakPart, part.object().name())) listBreakPart.push_back(part.object().name());
+}
+
+void Doll::OnPartTear(DollPart& part) {
+    const std::string& name = part.object().name();
+    if (name == "Head") StopScream();
+    if (!listed(listTearedPart, name)) listTearedPart.push_back(name);
+    const float n = static_cast<float>(listTearedPart.size());
+    if (gc) gc->score->addScore(roundToInt(part.partDamageMulti * 75.0f * (n + 4.0f)), SCORE_TYPE::DISMEMBER);
+}
+
+void Doll::Scream() {
+    if (!allowSound || engine::Settings::store().getInt("Sound", 1) != 1) return;
+    if (!scream || scream->isPlaying() || listed(listTearedPart, "Head")) return;
+    scream->play();
+}
+
+void Doll::StopScream() {
+    if (scream && scream->isPlaying()) scream->stop();
+}
+
+void Doll::OnGameTimeChange(float timeScale) {
+    if (scream) scream->setPitch(timeScale);
+    if (ouch) ouch->setPitch(timeScale);
+    for (auto& [name, ref] : parts)
+        if (ref) ref->ChangePitch(timeScale);
+}
 
 } // namespace game

@@ -1,45 +1,136 @@
 #pragma once
 
+#include "engine/content/field_reader.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/collision.h"
 #include "game/ragdoll/instantiate_object.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace engine {
+class AudioClip;
+class AudioSource;
+class Collider;
+class FixedJoint;
+class Template;
+} // namespace engine
+
 namespace game {
 
+class DollPart;
+class GameController;
+class GroundDetector;
 class Vehicle;
 
-// The doll of a round. This is the round's view of it: the launch, the rest check that ends the
-// round and the 90-second limit; the body parts, postures, grips and awards arrive with the ragdoll
-// layer, which fills the counters below.
+enum class DOLL_SIMULATE_STATE : int {
+    ON_VEHICLE = 0,
+    GROUND_DEFEND = 1,
+    FLY_UP = 2,
+    FLY_DOWN = 3,
+    RELAX = 4
+};
+
+const char* dollStateName(DOLL_SIMULATE_STATE s);
+
+// The ragdoll: body parts on hinges. Posed and kinematic until the launch; then it grips its
+// vehicle or pushes itself off, earns air and flip points, picks a behaviour state and drives its
+// joint springs to that state's posture, and tells the round when it has come to rest.
 class Doll : public InstantiateObject {
 public:
+    Doll();
+    ~Doll() override;
+
+    engine::Color mainColor;
+    engine::Color alterColor;
+    std::map<std::string, engine::Ref<DollPart>> parts;
+    int partBreakForce = 30;
+    int partJointBreakForce = 4000;
+    int minDamage = 8;
+    float pushForce = 100.0f;
+    std::vector<std::string> listTearedPart;
+    std::vector<std::string> listBreakPart;
+    engine::Ref<DollPart> hip;
     engine::Ref<engine::SceneObject> pushStart;
-    // The body whose speed tells whether the doll has come to rest (the root when not given).
-    engine::Ref<engine::SceneObject> hip;
-    std::string savedPrefix;
+    engine::Ref<engine::SceneObject> pushEnd;
+    std::vector<engine::Ref<engine::SceneObject>> Holders;
+    engine::Ref<engine::AudioSource> scream;
+    engine::Ref<engine::AudioSource> ouch;
+    double startAirTime = 0.0;
+    int airCount = 0;
+    float rotation = 0.0f;
+    float TotalAirTime = 0.0f;
+    float TotalFlipCount = 0.0f;
+    bool isGrounded = true;
+    bool onVehicle = false;
+    std::vector<engine::Ref<engine::FixedJoint>> holderJoints;
+    std::vector<GroundDetector*> checkGD;
+    float relaxVelocity = 6.0f;
+    bool flyingDown = false;
+    float flyDownPhase = 0.0f;
+    float flyDownPhaseTime = 0.6f;
+    float springForce = 200.0f;
+    DOLL_SIMULATE_STATE state = DOLL_SIMULATE_STATE::RELAX;
+    engine::Ref<GameController> gc;
     int currentPose = 0;
+    engine::LayerMask groundLayer = engine::kAllLayers;
+    float holderBreakForce = 2000.0f;
+    double startSimulateTime = 0.0;
+    engine::Ref<Vehicle> holdingVehicle;
+    static constexpr float STICK_AIR_SCORE = 100.0f;
+    static constexpr float STICK_FLIP_SCORE = 200.0f;
+    std::shared_ptr<const engine::Template> bloodPrefab;
+    std::shared_ptr<const engine::Template> bloodTearPrefab;
+    std::shared_ptr<const engine::Template> dollAudioPrefab;
+    std::shared_ptr<const engine::AudioClip> ouchClip;
+    std::shared_ptr<const engine::AudioClip> screamClip;
+    bool allowSound = true;
+    std::string savedPrefix;
+    engine::Ref<engine::SceneObject> dollCustomFace;
+    // The custom face picture and its aspect ratio; shown by the face widget once there is one.
+    const void* dollFace = nullptr;
+    float dollFaceAspect = 1.0f;
 
-    bool simulating = false;
-    double timeStart = 0.0;
-    float rTime = 0.0f;         // game seconds since the launch
-    float totalAirTime = 0.0f;
-    float flipCount = 0.0f;
-    std::vector<std::string> brokenParts;
-    std::vector<std::string> tornParts;
+    // Game seconds from the launch while at least one grip held (the headless report).
     float gripSeconds = 0.0f;
-    bool holdingVehicle = false;
 
+    void awake() override;
+    void start() override;
     void fixedUpdate() override;
+    void update() override;
+    void onDestroy() override;
 
-    virtual void StartSimulate(float power, Vehicle* vehicle);
+    virtual void StartSimulate(float amount, Vehicle* v);
     virtual void Eject();
+    void AddArrowForce(float amount);
+    DollPart* getPart(const std::string& partName) const;
+    DollPart* findPart(const std::string& pName) const;
+    static float getPartDamageMultiplier(const std::string& pName);
+    void IngnoreCollider(engine::Collider& c);
+    void NoVelocity();
+    void FreezeDoll();
+    virtual void SetFace(const void* image, float aspectRatio);
+    virtual void loadPose(const std::string& prefix);
     virtual void loadPose(const std::string& prefix, int index);
     virtual void nextPose() {}
     virtual void prevPose() {}
-    virtual void SetFace(const void* texture, float aspect) { (void)texture, (void)aspect; }
+    void Scream();
+    void StopScream();
+    void CheckState();
+
+    bool holdVehicle() const;
+    engine::SceneObject* transformToFollow() const;
+    bool IsAlive() const;
+    int TearedCount() const { return static_cast<int>(listTearedPart.size()); }
+
+    void OnPartHit(int damage, DollPart& part);
+    void OnPartBreak(int damage, DollPart& part);
+    void OnPartTear(DollPart& part);
+    void OnGameTimeChange(float timeScale);
 
     // Speed of the hip, which decides whether the doll has come to rest.
     virtual float hipSpeed() const;
@@ -47,9 +138,17 @@ public:
     static constexpr float kRestSpeed = 7.0f;
     static constexpr float kTimeLimit = 90.0f;
 
-protected:
-    // The end-of-round checks, once per physics step while simulating.
-    void checkEnd();
+private:
+    void startHoldVehicle();
+    void updateDollBehavior(DOLL_SIMULATE_STATE newState);
+    void flail();
+    void setSprings(const char* const* names, const float* angles, int count);
+    bool simulatingRound() const;
+    bool soundOn() const;
+
+    std::vector<engine::Subscription> partSubscriptions_;
+    engine::Subscription timeSubscription_;
+    bool simulated_ = false;
 };
 
 } // namespace game

@@ -8,6 +8,7 @@
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
 #include "game/ads/open_ad.h"
+#include "game/menus/load_ui_async.h"
 #include "game/progression/game_flow_data.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/kit.h"
@@ -186,10 +187,10 @@ void GameController::endGame() {
         Doll* doll = currentDoll.get();
         gFData->UpdateAchievement(0, 1);
         gFData->UpdateAchievement(1, score->totalScore);
-        gFData->UpdateAchievement(2, doll ? static_cast<long long>(doll->brokenParts.size()) : 0);
-        gFData->UpdateAchievement(3, doll ? static_cast<long long>(doll->tornParts.size()) : 0);
-        gFData->UpdateAchievement(4, doll ? static_cast<long long>(std::nearbyint(doll->totalAirTime)) : 0);
-        gFData->UpdateAchievement(5, doll ? static_cast<long long>(doll->flipCount) : 0);
+        gFData->UpdateAchievement(2, doll ? static_cast<long long>(doll->listBreakPart.size()) : 0);
+        gFData->UpdateAchievement(3, doll ? static_cast<long long>(doll->listTearedPart.size()) : 0);
+        gFData->UpdateAchievement(4, doll ? static_cast<long long>(std::nearbyint(doll->TotalAirTime)) : 0);
+        gFData->UpdateAchievement(5, doll ? static_cast<long long>(doll->TotalFlipCount) : 0);
         gFData->UpdateAchievement(6, currentVehicle ? currentVehicle->totalBreaks : 0);
         ++gFData->simulateCount;
     }
@@ -214,7 +215,10 @@ void GameController::resumeGame() {
 
 namespace {
 void loadMenuScene() {
-    if (auto* scenes = engine::SceneManager::active()) scenes->loadSceneAsync("menu");
+    if (LoadUIAsync::instance)
+        LoadUIAsync::instance->LoadMenu();
+    else if (auto* scenes = engine::SceneManager::active())
+        scenes->loadSceneAsync("menu");
 }
 void normalTimeNow() {
     if (GameTimeManager::instance)

@@ -1,0 +1,176 @@
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
+#include "engine/content/template.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/time/time.h"
+#include "game/ragdoll/vehicle.h"
+#include "ragdoll_fixture.h"
+
+using namespace game;
+using ragdolltest::DollFixture;
+
+namespace {
+
+float speedOf(DollPart& p) { return glm::length(p.rigidbody->velocity()); }
+
+TEST_F(DollFixture, TheTemplateIsFourteenPartsBelowTheHipWithJointsThatHold) {
+    EXPECT_EQ(doll()->parts.size(), 14u);
+    ASSERT_TRUE(doll()->hip);
+    EXPECT_EQ(doll()->hip->object().name(), "Hip");
+    EXPECT_FALSE(doll()->hip->partHingeJoint);
+    for (auto& [name, p] : doll()->parts) {
+        EXPECT_EQ(p->doll.get(), doll()) << name;
+        if (name == "Hip") continue;
+        EXPECT_TRUE(p->partHingeJoint) << name;
+        EXPECT_TRUE(p->connected) << name << " hangs from a part";
+        EXPECT_TRUE(p->boneSpite) << name;
+        EXPECT_FLOAT_EQ(p->partHingeJoint->breakForce(), static_cast<float>(doll()->partJointBreakForce))
+            << name;
+    }
+    EXPECT_FLOAT_EQ(part("Head").partDamageMulti, 1.25f);
+    EXPECT_FLOAT_EQ(part("LeftFoot").partDamageMulti, 0.75f);
+    EXPECT_FLOAT_EQ(part("LeftKnee").partDamageMulti, 1.0f);
+}
+
+TEST_F(DollFixture, ATemplateWithoutAllFourteenPartsIsRefused) {
+    auto broken = roundtest::parse(R"({"name": "D", "components": [{"type": "Doll"}],
+        "children": [{"name": "Hip", "components": [{"type": "RigidBody"}]}]})");
+    try {
+        engine::instantiate(*broken, scene());
+        FAIL() << "a doll without its limbs was built";
+    } catch (const engine::ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("Head"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(DollFixture, WithNothingNearThePusherThereIsNoPushAndAirTimeStartsAtOnce) {
+    doll()->pushStart->transform().setPosition({500.0f, 500.0f, 0.0f});
+    frames(1);
+    const double now = engine::Time::time();
+    launch(1.0f);
+    EXPECT_TRUE(doll()->pushStart->activeSelf()) << "the pusher stays visible";
+    EXPECT_NEAR(doll()->startAirTime, now, 1e-9);
+    for (auto& [name, p] : doll()->parts) EXPECT_FLOAT_EQ(speedOf(*p), 0.0f) << name;
+
+    // And with the pusher in place, the push throws the doll forward and up, and the pusher hides.
+    gc->resetSimulate();
+    gc->createDoll(1);
+    frames(1);
+    launch(1.0f);
+    EXPECT_FALSE(doll()->pushStart->activeSelf());
+    frames(2);
+    EXPECT_GT(doll()->hip->rigidbody->velocity().x, 5.0f);
+}
+
+TEST_F(DollFixture, AirPaysAHundredMoreForEachHalfSecondAfterTheFirst) {
+    launch(); // no floor: the doll falls from the first step on
+    std::vector<long long> seen;
+    auto sub = gc->score->OnScoreChange.subscribe([&](std::int64_t) { seen.push_back(gc->score->airScore); });
+    gameSeconds(0.5);
+    EXPECT_EQ(gc->score->airScore, 0) << "nothing in the first half second";
+    gameSeconds(1.1);
+    EXPECT_EQ(seen, (std::vector<long long>{100, 300, 600}));
+    EXPECT_NEAR(doll()->TotalAirTime, 1.6f, 0.05f);
+}
+
+TEST_F(DollFixture, ADollAtRestStartsTheCountdownOnlyAfterTheFirstSecond) {
+    launch();
+    for (auto& [name, p] : doll()->parts) p->rigidbody->setKinematic(true); // held still
+    gameSeconds(0.95);
+    EXPECT_FALSE(gc->counting) << "the rest check waits for the first second";
+    gameSeconds(0.1);
+    EXPECT_TRUE(gc->counting);
+}
+
+TEST_F(DollFixture, ADollThatCollapsesOnTheGroundEarnsNoAir) {
+    addFloor();
+    frames(1);
+    launch();
+    gameSeconds(2.0);
+    EXPECT_EQ(gc->score->airScore, 0);
+    EXPECT_LT(doll()->TotalAirTime, 0.2f);
+}
+
+TEST_F(DollFixture, FlipsPayTwoHundredThenFourHundredThenSixHundred) {
+    launch();
+    std::vector<long long> flips;
+    auto sub =
+        gc->score->OnScoreChange.subscribe([&](std::int64_t) { flips.push_back(gc->score->flipScore); });
+    for (int frame = 0; frame < 60 * 3 && doll()->TotalFlipCount < 3.0f; ++frame) {
+        doll()->hip->rigidbody->setAngularVelocity({0.0f, 0.0f, 7.0f});
+        frames(1);
+    }
+    std::vector<long long> paid;
+    for (long long f : flips)
+        if (paid.empty() || paid.back() != f) paid.push_back(f);
+    paid.erase(std::remove(paid.begin(), paid.end(), 0), paid.end());
+    EXPECT_EQ(paid, (std::vector<long long>{200, 600, 1200}));
+}
+
+TEST_F(DollFixture, TearingTheHeadSilencesTheScreamAndTheDollStaysRelaxed) {
+    engine::AudioDevice::openSilent();
+    addFloor();
+    frames(1);
+    launch();
+    doll()->Scream();
+    ASSERT_TRUE(doll()->scream);
+    EXPECT_TRUE(doll()->scream->isPlaying());
+    part("Head").partHingeJoint->setBreakForce(0.001f);
+    frames(3);
+    ASSERT_EQ(doll()->listTearedPart, std::vector<std::string>{"Head"});
+    EXPECT_FALSE(doll()->scream->isPlaying());
+    doll()->Scream();
+    EXPECT_FALSE(doll()->scream->isPlaying()) << "no voice without a head";
+    // The floor goes from under the doll: falling freely would be FLY_DOWN for a doll with a head.
+    floor->transform().setPosition({0.0f, -400.0f, 0.0f});
+    gameSeconds(0.5);
+    EXPECT_EQ(doll()->state, DOLL_SIMULATE_STATE::RELAX);
+    EXPECT_EQ(gc->score->dismemberScore, 469) << "a vital part: round(1.25 x 75 x 5)";
+    engine::AudioDevice::close();
+}
+
+TEST_F(DollFixture, EjectLetsGoButKeepsTheDeadGripsSoTheRideStateLasts) {
+    // A vehicle-like body right under the doll's hands and feet.
+    auto& car = scene().createObject("Vehicle");
+    car.transform().setPosition({0.3f, -1.5f, 0.0f});
+    car.addComponent<engine::BoxCollider>().setSize({3.0f, 1.0f, 2.0f});
+    auto& body = car.addComponent<engine::RigidBody>();
+    body.setMass(200.0f);
+    body.setUseGravity(false);
+    auto& vehicle = car.addComponent<Vehicle>();
+    auto& eject = scene().createObject("Eject");
+    gc->ejectButton = &eject;
+    frames(1);
+    launch(1.0f, &vehicle);
+    EXPECT_TRUE(vehicle.running);
+    ASSERT_GE(doll()->holderJoints.size(), 2u);
+    for (const auto& j : doll()->holderJoints)
+        EXPECT_EQ(j->connectedBody(), &body) << "each grip holds the car";
+    frames(2);
+    EXPECT_EQ(doll()->state, DOLL_SIMULATE_STATE::ON_VEHICLE);
+    EXPECT_TRUE(eject.activeSelf());
+
+    const std::size_t grips = doll()->holderJoints.size();
+    doll()->Eject();
+    EXPECT_FALSE(doll()->holdVehicle());
+    frames(1);
+    EXPECT_EQ(doll()->holderJoints.size(), grips) << "dead entries stay";
+    EXPECT_FALSE(eject.activeSelf());
+    EXPECT_FALSE(vehicle.running);
+    EXPECT_EQ(doll()->state, DOLL_SIMULATE_STATE::ON_VEHICLE) << "still within reach of the car";
+}
+
+TEST_F(DollFixture, ADollThatGripsNothingStopsTheEngineAtOnce) {
+    auto& car = scene().createObject("FarCar");
+    car.transform().setPosition({100.0f, 0.0f, 0.0f});
+    car.addComponent<engine::BoxCollider>();
+    car.addComponent<engine::RigidBody>().setUseGravity(false);
+    auto& vehicle = car.addComponent<Vehicle>();
+    frames(1);
+    launch(1.0f, &vehicle);
+    EXPECT_TRUE(doll()->holderJoints.empty());
+    frames(1);
+    EXPECT_FALSE(vehicle.running);
+}
+
+} // namespace
