@@ -1,6 +1,7 @@
 #include "game/headless_round.h"
 
 #include "engine/app/app.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/time/time.h"
 #include "game/progression/game_flow_data.h"
@@ -74,6 +75,11 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     std::sort(ejects.begin(), ejects.end());
     std::sort(kits.begin(), kits.end());
     std::size_t nextEject = 0, nextKit = 0;
+    // Pictures are drawn only for the frames that are saved, so a plain run draws nothing.
+    auto shots = o.screenshotsAt;
+    std::sort(shots.begin(), shots.end());
+    std::size_t nextShot = 0;
+    bool shotFailed = false;
     double endTime = launchTime;
     std::uint64_t endStep = launchStep;
     RoundResult result;
@@ -113,11 +119,19 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
                 live->UseKit();
                 ++nextKit;
             }
+            while (nextShot < shots.size() && t >= shots[nextShot].first) {
+                shotFailed = !app.saveScreenshot(shots[nextShot].second) || shotFailed;
+                ++nextShot;
+            }
             return false;
         },
         kMaxFrames);
 
     result.reachedPostgame = gc == GameController::instance.get() && gc->State() == GAMESTATE::POSTGAME;
+    // Times past the end of the round show its last frame.
+    for (; nextShot < shots.size(); ++nextShot) shotFailed = !app.saveScreenshot(shots[nextShot].second) || shotFailed;
+    if (!o.screenshot.empty()) shotFailed = !app.saveScreenshot(o.screenshot) || shotFailed;
+    if (shotFailed) engine::Log::error("a screenshot could not be written");
     if (!result.reachedPostgame) capture();
 
     nlohmann::json out;
