@@ -7,6 +7,8 @@
 #include "engine/ui/gallery.h"
 #include "game/game_components.h"
 #include "game/game_options.h"
+#include "engine/host/host_activity.h"
+#include "game/ads/reward_break.h"
 #include "game/headless_round.h"
 #include "game/menus/menu_components.h"
 #include "game/progression/game_flow_data.h"
@@ -133,6 +135,8 @@ int runGame(int argc, char** argv) {
     engine::App app(options.app);
     registerGameComponents();
     registerMenuComponents();
+    if (auto* host = dynamic_cast<engine::DesktopHost*>(engine::HostActivity::host()); host && options.app.host == "desktop")
+        host->setPresenter(RewardBreak::present);
 
     if (options.gallery || options.renderTest) return runReviewScreen(app, options);
     if (!options.app.headless) return runWindowedGame(app, options);

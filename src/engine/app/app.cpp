@@ -6,6 +6,7 @@
 #include "engine/content/scene_file.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/host/host_activity.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/offscreen_canvas.h"
 #include "engine/render/render_components.h"
@@ -34,6 +35,7 @@ App::App(AppOptions options) : options_(std::move(options)), loop_(scenes_) {
     registerAudioComponents();
     openStore();
     openSound();
+    installHost();
 }
 
 App::~App() {
@@ -43,6 +45,7 @@ App::~App() {
     window_.reset();
     AudioDevice::close();
     if (Input::current() == &input_) Input::setCurrent(nullptr);
+    HostActivity::setHost(nullptr);
 }
 
 void App::openStore() {
@@ -60,6 +63,13 @@ void App::openStore() {
     Settings::install(SettingsStore::openFile(path));
 }
 
+void App::installHost() {
+    const auto mode = options_.host == "instant" ? DesktopHost::Mode::Instant
+                      : options_.host == "none"  ? DesktopHost::Mode::None
+                                                 : DesktopHost::Mode::Desktop;
+    HostActivity::setHost(std::make_unique<DesktopHost>(mode, loadPlacements()));
+}
+
 void App::openSound() {
     if (options_.headless)
         AudioDevice::openHeadless();
@@ -73,6 +83,7 @@ int App::runHeadless(const std::function<bool()>& done, int maxFrames) {
     int frames = 0;
     while (!quitRequested_ && frames < maxFrames && !(done && done())) {
         loop_.runFrame(FrameLoop::kVirtualFrame);
+        HostActivity::update(static_cast<float>(FrameLoop::kVirtualFrame));
         ++frames;
     }
     return frames;
@@ -133,6 +144,7 @@ int App::runWindow(const WindowSettings& settings, const FrameCallbacks& callbac
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         loop_.runFrame(dt);
+        HostActivity::update(static_cast<float>(dt));
         window_->present();
         if (callbacks.afterFrame) callbacks.afterFrame();
     }

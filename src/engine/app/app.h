@@ -60,6 +60,7 @@ public:
 private:
     void openStore();
     void openSound();
+    void installHost();
 
     AppOptions options_;
     SceneManager scenes_;

@@ -19,6 +19,7 @@ struct AppOptions {
     bool windowed = false;
     bool fullscreen = false;
     std::string lang;
+    std::string host = "desktop"; // desktop: a skippable reward break; instant: videos complete at once; none: never
 };
 
 // Adds the engine's options to a command-line parser.

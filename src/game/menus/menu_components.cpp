@@ -2,7 +2,9 @@
 
 #include "engine/content/template.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/label.h"
 #include "engine/ui/widget.h"
+#include "game/ads/reward_break.h"
 #include "game/menus/load_ui_async.h"
 
 namespace game {
@@ -20,6 +22,13 @@ void registerMenuComponents() {
             loader.sprProg = w;
         });
         ctx.objectRef(f, "mask", [&loader](engine::SceneObject& m) { loader.mask = &m; });
+    });
+    engine::ComponentRegistry::add("RewardBreak", [](engine::SceneObject& o, const engine::FieldReader& f,
+                                                     engine::BuildContext& ctx) {
+        f.allowOnly({"type", "countdown", "seconds"});
+        auto& rb = o.addComponent<RewardBreak>();
+        rb.seconds = f.number("seconds", rb.seconds);
+        ctx.objectRef(f, "countdown", [&rb](engine::SceneObject& l) { rb.countdown = l.getComponent<engine::Label>(); });
     });
 }
 
