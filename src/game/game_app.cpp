@@ -1,6 +1,7 @@
 #include "game/game_app.h"
 
 #include "engine/app/app.h"
+#include "engine/app/clip_parade.h"
 #include "engine/core/log.h"
 #include "engine/render/render_test_scene.h"
 #include "engine/time/time.h"
@@ -55,9 +56,10 @@ int runReviewScreen(engine::App& app, const GameOptions& o) {
         app.runHeadless({}, o.app.frames > 0 ? o.app.frames : 30);
         return app.saveScreenshot(shot) ? 0 : 1;
     }
-    if (o.gallery)
+    if (o.gallery) {
         engine::buildGallery(app.scenes().current());
-    else
+        app.scenes().current().createObject("Sounds").addComponent<engine::ClipParade>();
+    } else
         engine::buildRenderTestScene(app.scenes().current());
     ScreenshotScript script{o.screenshotsAt, engine::Time::time()};
     int frames = 0;
