@@ -1,0 +1,46 @@
+#include "engine/app/app.h"
+#include "game/game_components.h"
+#include "game/headless_round.h"
+#include "game/menus/menu_components.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+std::uint64_t fnv1a(const std::string& text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string playRound(std::uint64_t seed, float power) {
+    game::GameOptions o;
+    o.app.headless = true;
+    o.app.seed = seed;
+    o.power = power;
+    engine::App app(o.app);
+    game::registerGameComponents();
+    game::registerMenuComponents();
+    std::string error;
+    auto result = game::playHeadlessRound(app, o, error);
+    EXPECT_TRUE(result) << error;
+    if (!result) return {};
+    EXPECT_TRUE(result->reachedPostgame);
+    return result->json.dump();
+}
+
+} // namespace
+
+// The same seed plays the same round, to the last digit. If physics or content changes on purpose,
+// print the new hash (the failure shows it) and set it here in the same commit, saying why.
+TEST(DeterminismTest, AScriptedRoundPlaysTheSameEveryTime) {
+    const std::string first = playRound(7, 0.85f);
+    const std::string second = playRound(7, 0.85f);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(fnv1a(first), 10288494412785082358ull) << first;
+}
