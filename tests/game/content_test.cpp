@@ -4,10 +4,12 @@
 #include "game/game_components.h"
 #include "game/menus/menu_components.h"
 #include "game/progression/game_flow_data.h"
+#include "game/round/game_controller.h"
 #include "game/systems.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 // Every file under content/ that the game can load builds without an error, so a broken file never
@@ -52,5 +54,39 @@ TEST(ContentTest, EveryTemplateSceneAndCatalogueEntryBuilds) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(app.scenes().loadScene(name));
         EXPECT_EQ(app.scenes().current().name(), name);
+        app.runHeadless({}, 3);
+        if (const char* dir = std::getenv("CRASHDOLL_SHOTS")) app.saveScreenshot(std::string(dir) + "/scene_" + name + ".png");
     }
+}
+
+// The menu's Play goes through the scene loader's mask into a round, and leaving the round goes
+// back to the menu the same way.
+TEST(ContentTest, MenuAndGameplayReachEachOtherBehindTheMask) {
+    engine::AppOptions o;
+    o.headless = true;
+    engine::App app(o);
+    game::registerGameComponents();
+    game::registerMenuComponents();
+    ASSERT_NE(game::ensurePersistentSystems(app.scenes().current()), nullptr);
+    ASSERT_TRUE(app.scenes().loadScene("menu"));
+    app.runHeadless({}, 2);
+
+    engine::SceneObject* menu = app.scenes().current().find("MainMenu");
+    ASSERT_NE(menu, nullptr);
+    menu->sendMessage("Play");
+    app.runHeadless({}, 2);
+    engine::SceneObject* mask = app.scenes().current().findIncludingInactive("Mask");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_TRUE(mask->activeInHierarchy());
+    if (const char* dir = std::getenv("CRASHDOLL_SHOTS")) app.saveScreenshot(std::string(dir) + "/loading.png");
+    app.runHeadless([&] { return app.scenes().current().name() == "gameplay" && !mask->activeSelf(); }, 120);
+    EXPECT_EQ(app.scenes().current().name(), "gameplay");
+    EXPECT_FALSE(mask->activeSelf());
+
+    app.runHeadless({}, 3);
+    auto* gc = game::GameController::instance.get();
+    ASSERT_NE(gc, nullptr);
+    gc->toMenu();
+    app.runHeadless([&] { return app.scenes().current().name() == "menu" && !mask->activeSelf(); }, 120);
+    EXPECT_EQ(app.scenes().current().name(), "menu");
 }

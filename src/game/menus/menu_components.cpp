@@ -6,6 +6,7 @@
 #include "engine/ui/widget.h"
 #include "game/ads/reward_break.h"
 #include "game/menus/load_ui_async.h"
+#include "game/menus/menu_start.h"
 
 namespace game {
 
@@ -22,6 +23,11 @@ void registerMenuComponents() {
             loader.sprProg = w;
         });
         ctx.objectRef(f, "mask", [&loader](engine::SceneObject& m) { loader.mask = &m; });
+    });
+    engine::ComponentRegistry::add("MenuStart", [](engine::SceneObject& o, const engine::FieldReader& f,
+                                                   engine::BuildContext&) {
+        f.allowOnly({"type"});
+        o.addComponent<MenuStart>();
     });
     engine::ComponentRegistry::add("RewardBreak", [](engine::SceneObject& o, const engine::FieldReader& f,
                                                      engine::BuildContext& ctx) {
