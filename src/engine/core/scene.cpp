@@ -207,6 +207,15 @@ void Scene::moveSurvivorsTo(Scene& next) {
         });
         next.roots_.push_back(std::move(moved));
     }
+    // A survivor created since the last frame has not started yet; it starts in the scene it moved to.
+    for (auto it = pendingStart_.begin(); it != pendingStart_.end();) {
+        if (Component* c = it->get(); c && c->object_->scene_ == &next) {
+            next.pendingStart_.push_back(*it);
+            it = pendingStart_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 namespace {
