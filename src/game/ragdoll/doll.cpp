@@ -1,5 +1,7 @@
 #include "game/ragdoll/doll.h"
 
+#include "game/ragdoll/doll_anima.h"
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/template.h"
@@ -132,6 +134,8 @@ void Doll::onDestroy() {
 // ---- launch ---------------------------------------------------------------------------------------
 
 void Doll::StartSimulate(float amount, Vehicle* v) {
+    // From here on physics moves the parts, not the pose player.
+    if (auto* anima = object().getComponent<DollAnima>()) anima->disable();
     // Every part moves on its own from now on; the pose hierarchy only placed them.
     std::vector<DollPart*> all;
     for (auto& [name, ref] : parts)
@@ -258,8 +262,21 @@ void Doll::SetFace(const void* image, float aspectRatio) {
 void Doll::loadPose(const std::string& prefix) { loadPose(prefix, 0); }
 
 void Doll::loadPose(const std::string& prefix, int index) {
+    // The pose player keeps the index only within the same pose set and shows the pose at once.
+    if (auto* anima = object().getComponent<DollAnima>()) {
+        anima->loadPose(*this, prefix, index);
+        return;
+    }
     currentPose = prefix == savedPrefix ? index : 0;
     savedPrefix = prefix;
+}
+
+void Doll::nextPose() {
+    if (auto* anima = object().getComponent<DollAnima>()) anima->nextPose(*this);
+}
+
+void Doll::prevPose() {
+    if (auto* anima = object().getComponent<DollAnima>()) anima->prevPose(*this);
 }
 
 bool Doll::holdVehicle() const {

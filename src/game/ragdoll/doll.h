@@ -116,8 +116,8 @@ public:
     virtual void SetFace(const void* image, float aspectRatio);
     virtual void loadPose(const std::string& prefix);
     virtual void loadPose(const std::string& prefix, int index);
-    virtual void nextPose() {}
-    virtual void prevPose() {}
+    virtual void nextPose();
+    virtual void prevPose();
     void Scream();
     void StopScream();
     void CheckState();

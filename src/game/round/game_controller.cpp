@@ -9,12 +9,18 @@
 #include "engine/time/time.h"
 #include "game/ads/open_ad.h"
 #include "game/menus/load_ui_async.h"
+#include "game/presentation/game_particles_manager.h"
+#include "game/presentation/ingame_camera.h"
 #include "game/progression/game_flow_data.h"
 #include "game/ragdoll/doll.h"
+#include "game/ragdoll/doll_anima.h"
+#include "game/ragdoll/ground_detector.h"
 #include "game/ragdoll/kit.h"
 #include "game/ragdoll/vehicle.h"
 #include "game/round/game_time_manager.h"
 #include "game/round/level.h"
+#include "game/round/prop_placer.h"
+#include "game/round/random_hexagon.h"
 
 #include <cmath>
 
@@ -52,6 +58,8 @@ void GameController::awake() {
 
 void GameController::start() {
     if (instance.get() != this) return;
+    if (!iCamera) iCamera = scene().findObjectOfType<IngameCamera>();
+    if (!gameParticles) gameParticles = GameParticlesManager::instance;
     spawnLevel();
     startNewGame();
     engine::Log::info("Is Free Trial: {}", gFData && gFData->isFreeTrial ? "True" : "False");
@@ -85,6 +93,11 @@ void GameController::spawnLevel() {
         engine::Log::error("the chosen level template has no Level component");
         return;
     }
+    // The decoration groups travel with the level unless the scene names its own.
+    std::vector<RandomHexagon*> groups = currentLevel->object().getComponentsInChildren<RandomHexagon>();
+    engine::Ref<RandomHexagon>* slots[] = {&hexaLevel1, &hexaLevel2, &hexaLevel3};
+    for (std::size_t i = 0; i < 3 && i < groups.size(); ++i)
+        if (!*slots[i]) *slots[i] = groups[i];
     if (iCamera)
         currentLevel->exportPropPlacers(iCamera.get());
     else
@@ -98,12 +111,17 @@ void GameController::startNewGame() {
         GameTimeManager::instance->normalTime();
     else
         logMissing("game time manager");
-    if (!gameParticles) logMissing("particle manager");
+    if (gameParticles)
+        gameParticles->ResetParticles();
+    else
+        logMissing("particle manager");
     if (currentLevel) currentLevel->ResetLevel();
     createDoll(lastDollID);
     createVehicle(lastVehicleID);
     createKit(lastKitID);
     score->reset();
+    for (auto* group : {&hexaLevel1, &hexaLevel2, &hexaLevel3})
+        if (*group) (*group)->Reposition();
     showUIs(true);
     if (!pMission) logMissing("mission panel");
     setState(GAMESTATE::PREGAME_READY);
@@ -111,13 +129,14 @@ void GameController::startNewGame() {
 
 void GameController::startSimulate(float amount) {
     if (currentDoll) currentDoll->StartSimulate(amount, currentVehicle.get());
-    if (currentKit && currentDoll) currentKit->startKit(currentDoll.get());
+    if (currentKit && currentDoll) currentKit->StartSimulate(currentDoll.get());
     if (useKitButton) useKitButton->setActive(static_cast<bool>(currentKit));
     if (ejectButton) ejectButton->setActive(static_cast<bool>(currentVehicle));
     setState(GAMESTATE::SIMULATING);
 }
 
 void GameController::readySimulate() {
+    if (iCamera) iCamera->propsView = false;
     if (currentLevel) currentLevel->hidePropPlacers();
     setState(GAMESTATE::PREGAME_READY);
 }
@@ -249,7 +268,7 @@ void GameController::Eject() {
 }
 
 void GameController::UseKit() {
-    const int result = currentKit ? currentKit->Use() : 0;
+    const int result = currentKit ? currentKit->useKit() : 0;
     if (useKitButton) useKitButton->setActive(result > 0);
 }
 
@@ -266,9 +285,14 @@ void GameController::NeverRate() { RateNow(); }
 
 // ---- spawning ------------------------------------------------------------------------------------
 
-void GameController::createGDLinks(engine::SceneObject*) {
-    // Ground detectors arrive with the ragdoll layer.
+void GameController::createGDLinks(engine::SceneObject* object) {
+    if (object) linkGroundDetectors(*object);
 }
+
+namespace {
+// Plays the doll's current pose on its pose player.
+void showPose(Doll& d) { dollAnimaOf(d).playPose(d.savedPrefix, d.currentPose); }
+} // namespace
 
 void GameController::createDoll(int id) {
     std::string prefix;
@@ -295,9 +319,16 @@ void GameController::createDoll(int id) {
                                                 : currentLevel->noVehicleSpawnPosition());
         if (currentDoll->pushStart) currentDoll->pushStart->setActive(!onVehicle);
         currentDoll->loadPose(prefix, lastSelectedPose);
-        currentDoll->SetFace(nullptr, 16.0f / 9.0f);
+        showPose(*currentDoll);
+        ShowFace(capturedFace, capturedFaceAspect);
     }
     lastDollID = id;
+}
+
+void GameController::ShowFace(const void* texture, float aspect) {
+    capturedFace = texture;
+    capturedFaceAspect = aspect;
+    if (currentDoll) currentDoll->SetFace(texture, aspect);
 }
 
 void GameController::createVehicle(int id) {
@@ -329,7 +360,10 @@ void GameController::createVehicle(int id) {
             o.setName("Vehicle");
         }
     }
-    if (doll) doll->loadPose(currentVehicle ? currentVehicle->prefix : "NoVehicle", lastSelectedPose);
+    if (doll) {
+        doll->loadPose(currentVehicle ? currentVehicle->prefix : "NoVehicle", lastSelectedPose);
+        showPose(*doll);
+    }
 }
 
 void GameController::createKit(int id) {
@@ -350,12 +384,15 @@ void GameController::createKit(int id) {
     if (currentKit && currentDoll) currentKit->Attach(currentDoll.get());
 }
 
+void GameController::placeProp(int id, PropPlacer& slot) { placeCatalogueProp(id, slot); }
+
+// The pose buttons step the pose set of the doll's current vehicle.
 void GameController::nextPose() {
-    if (currentDoll) currentDoll->nextPose();
+    if (Doll* d = currentDoll.get()) d->nextPose();
 }
 
 void GameController::prevPose() {
-    if (currentDoll) currentDoll->prevPose();
+    if (Doll* d = currentDoll.get()) d->prevPose();
 }
 
 } // namespace game

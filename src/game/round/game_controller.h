@@ -24,6 +24,9 @@ class GameParticlesManager;
 class PanelMission;
 class IngameShopUI;
 
+class PropPlacer;
+class RandomHexagon;
+
 // The keys of the gameplay scene's debug controls, as they went down this frame.
 struct DebugKeys {
     bool s = false, d = false, e = false, r = false;
@@ -54,6 +57,7 @@ public:
     int lastVehicleID = -1;
     int lastKitID = -1;
     engine::Ref<GameParticlesManager> gameParticles;
+    engine::Ref<RandomHexagon> hexaLevel1, hexaLevel2, hexaLevel3;
     engine::Ref<engine::SceneObject> UIs;
     engine::Ref<PanelMission> pMission;
     engine::Ref<engine::SceneObject> rateDialog;
@@ -97,6 +101,12 @@ public:
     void createVehicle(int id);
     void createKit(int id);
     void createGDLinks(engine::SceneObject* object);
+    // Puts a new prop of that id on the slot, or empties the slot when the catalogue has no such prop.
+    void placeProp(int id, PropPlacer& slot);
+    // Shows a captured face picture (none: the doll's own face) on this and every later doll.
+    void ShowFace(const void* texture, float aspect);
+    const void* capturedFace = nullptr;
+    float capturedFaceAspect = 16.0f / 9.0f;
     void nextPose();
     void prevPose();
 

@@ -1,0 +1,239 @@
+#include "game/ragdoll/doll_anima.h"
+
+#include "engine/content/content_error.h"
+#include "engine/content/field_reader.h"
+#include "engine/content/resources.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/time/time.h"
+#include "game/ragdoll/doll.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+namespace game {
+
+// ---- Animator -------------------------------------------------------------------------------------
+
+void Animator::addState(const std::string& name, PoseState state) {
+    states_[name] = std::make_shared<const PoseState>(std::move(state));
+}
+
+engine::SceneObject* Animator::findNode(const std::string& name) const {
+    engine::SceneObject* found = nullptr;
+    object().visitMutable([&](engine::SceneObject& o) {
+        if (&o != &object() && o.name() == name) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+namespace {
+float angleOf(const engine::Transform& t) {
+    const glm::quat q = t.localRotation();
+    return glm::degrees(2.0f * std::atan2(q.z, q.w));
+}
+// The shorter way round, so a blend from 350 to 10 degrees turns 20, not 340.
+float shortestTo(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return from + d;
+}
+} // namespace
+
+bool Animator::play(const std::string& name, bool allowBlend) {
+    if (!enabled()) return false;
+    auto it = states_.find(name);
+    if (it == states_.end()) {
+        engine::Log::warn("{}: there is no pose \"{}\"", object().name(), name);
+        return false;
+    }
+    const PoseState& s = *it->second;
+    tracks_.clear();
+    for (const PoseKey& k : s.keys) {
+        engine::SceneObject* node = findNode(k.node);
+        if (!node) continue;
+        if (canMove && !canMove(*node)) continue;
+        const engine::Transform& t = node->transform();
+        // A node already in place is not written at all, so the template's own pose stays exact.
+        const bool placed = (!k.hasPosition || glm::distance(t.localPosition(), k.localPosition) < 1e-5f) &&
+                            std::abs(shortestTo(angleOf(t), k.angle) - angleOf(t)) < 1e-3f;
+        if (placed) continue;
+        Track tr;
+        tr.node = node;
+        tr.fromPosition = t.localPosition();
+        tr.toPosition = k.hasPosition ? k.localPosition : t.localPosition();
+        tr.fromAngle = angleOf(t);
+        tr.toAngle = shortestTo(tr.fromAngle, k.angle);
+        tracks_.push_back(std::move(tr));
+    }
+    current_ = name;
+    blendTime_ = allowBlend ? s.blend : 0.0f;
+    blendLeft_ = blendTime_;
+    apply(blendTime_ > 0.0f ? 0.0f : 1.0f);
+    return true;
+}
+
+void Animator::apply(float t) {
+    const float e = t * t * (3.0f - 2.0f * t); // eases in and out
+    for (const Track& tr : tracks_) {
+        engine::SceneObject* node = tr.node.get();
+        if (!node || (canMove && !canMove(*node))) continue;
+        engine::Transform& x = node->transform();
+        x.setLocalPosition(glm::mix(tr.fromPosition, tr.toPosition, e));
+        const float a = glm::radians(tr.fromAngle + (tr.toAngle - tr.fromAngle) * e);
+        x.setLocalRotation(glm::angleAxis(a, glm::vec3(0.0f, 0.0f, 1.0f)));
+    }
+}
+
+void Animator::update() {
+    if (blendLeft_ <= 0.0f) return;
+    blendLeft_ = std::max(0.0f, blendLeft_ - engine::Time::unscaledDeltaTime());
+    apply(blendTime_ > 0.0f ? 1.0f - blendLeft_ / blendTime_ : 1.0f);
+}
+
+// ---- pose content ---------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kBodyParts[] = {"Head",     "Hip",      "Spine",     "Chest",    "LeftArm",
+                                  "LeftHand", "RightArm", "RightHand", "LeftLeg",  "LeftKnee",
+                                  "LeftFoot", "RightLeg", "RightKnee", "RightFoot"};
+
+// The body parts, and the pusher that launches a doll on foot, which moves with the pose.
+bool isPosedNode(const std::string& name) {
+    return name == "PushStart" || name == "PushEnd" ||
+           std::any_of(std::begin(kBodyParts), std::end(kBodyParts),
+                       [&](const char* n) { return name == n; });
+}
+
+std::vector<PoseState> parsePoseSet(const std::string& prefix, int size) {
+    const std::string file = "poses/" + prefix + ".json";
+    std::vector<PoseState> out;
+    if (!engine::Resources::exists(file)) return out;
+    const nlohmann::json json = engine::Resources::loadJson(file);
+    const engine::FieldReader root(json, file, "");
+    root.allowOnly({"comment", "blend", "poses"});
+    const float blend = root.number("blend", 0.0f);
+    if (blend < 0.0f) root.fail("blend", "expected seconds, 0 or more");
+    const std::vector<engine::FieldReader> poses = root.objects("poses");
+    if (static_cast<int>(poses.size()) != size)
+        root.fail("poses", "the set \"" + prefix + "\" has " + std::to_string(size) + " poses, the file " +
+                               std::to_string(poses.size()));
+    for (const engine::FieldReader& p : poses) {
+        p.allowOnly({"name", "blend", "parts"});
+        PoseState s;
+        s.blend = p.number("blend", blend);
+        const engine::FieldReader parts = p.object("parts");
+        for (const auto& [name, value] : parts.json().items()) {
+            if (!isPosedNode(name)) parts.fail(name, "there is no body part \"" + name + "\"");
+            const engine::FieldReader k = parts.object(name);
+            k.allowOnly({"position", "angle"});
+            PoseKey key;
+            key.node = name;
+            key.hasPosition = k.has("position");
+            key.localPosition = k.vec3("position", glm::vec3(0.0f));
+            key.angle = k.number("angle");
+            s.keys.push_back(std::move(key));
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// Pose files are read once per run; a broken one is reported and its set stays empty.
+const std::vector<PoseState>& poseSet(const std::string& prefix, int size) {
+    static std::map<std::string, std::vector<PoseState>> cache;
+    auto it = cache.find(prefix);
+    if (it != cache.end()) return it->second;
+    std::vector<PoseState> set;
+    try {
+        set = parsePoseSet(prefix, size);
+    } catch (const engine::ContentError& e) {
+        engine::Log::error("the poses of \"{}\" could not be read: {}", prefix, e.what());
+    }
+    return cache.emplace(prefix, std::move(set)).first->second;
+}
+
+} // namespace
+
+// ---- DollAnima ------------------------------------------------------------------------------------
+
+const std::vector<std::pair<std::string, int>>& DollAnima::poseSets() {
+    static const std::vector<std::pair<std::string, int>> sets = {
+        {"NoVehicle", 3}, {"Bicycle", 1},    {"Ball", 2},       {"SportBike", 3},
+        {"Cannon", 1},    {"FashionCar", 3}, {"ArmoredCar", 3}, {"UFO", 3},
+        {"SchoolBus", 3}, {"Motorbike", 2},  {"OldCar", 2},     {"FireworksMissile", 2}};
+    return sets;
+}
+
+void DollAnima::awake() {
+    anima = object().getComponent<Animator>();
+    if (!anima) anima = &object().addComponent<Animator>();
+    // Only the parts still held by the pose are placed; once physics has a part it is left alone.
+    anima->canMove = [](const engine::SceneObject& o) {
+        const engine::RigidBody* b = o.getComponent<engine::RigidBody>();
+        return !b || b->isKinematic();
+    };
+    poseDictionary.clear();
+    for (const auto& [prefix, size] : poseSets()) {
+        poseDictionary[prefix] = size;
+        const std::vector<PoseState>& states = poseSet(prefix, size);
+        for (std::size_t i = 0; i < states.size(); ++i)
+            anima->addState(prefix + std::to_string(i), states[i]);
+    }
+}
+
+void DollAnima::playPose(const std::string& poseName, int index) { playPose(poseName, index, false); }
+
+void DollAnima::playPose(const std::string& poseName, int index, bool blend) {
+    // A doll built before any vehicle has chosen its set has no pose to take yet.
+    if (!anima || poseName.empty()) return;
+    anima->play(poseName + std::to_string(index), blend);
+}
+
+bool DollAnima::checkHasPose(const std::string& poseName, int index) const {
+    auto it = poseDictionary.find(poseName);
+    if (it == poseDictionary.end()) {
+        engine::Log::info("no pose name!");
+        return false;
+    }
+    return index >= 0 && index < it->second;
+}
+
+int DollAnima::getMaxPose(const std::string& poseName) const {
+    auto it = poseDictionary.find(poseName);
+    return it == poseDictionary.end() ? -1 : it->second;
+}
+
+void DollAnima::disable() {
+    if (anima) anima->setEnabled(false);
+}
+
+void DollAnima::loadPose(Doll& d, const std::string& prefix, int index) {
+    d.currentPose = prefix == d.savedPrefix ? index : 0;
+    d.savedPrefix = prefix;
+    playPose(d.savedPrefix, d.currentPose);
+}
+
+void DollAnima::nextPose(Doll& d) {
+    d.currentPose += 1;
+    if (!checkHasPose(d.savedPrefix, d.currentPose)) d.currentPose = 0;
+    playPose(d.savedPrefix, d.currentPose, true);
+}
+
+void DollAnima::prevPose(Doll& d) {
+    d.currentPose -= 1;
+    if (!checkHasPose(d.savedPrefix, d.currentPose)) d.currentPose = getMaxPose(d.savedPrefix) - 1;
+    playPose(d.savedPrefix, d.currentPose, true);
+}
+
+DollAnima& dollAnimaOf(Doll& d) {
+    if (DollAnima* a = d.object().getComponent<DollAnima>()) return *a;
+    return d.object().addComponent<DollAnima>();
+}
+
+} // namespace game
