@@ -4,10 +4,13 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/time/time.h"
+#include "game/presentation/endgame_ui_controller.h"
 #include "game/progression/game_flow_data.h"
+#include "game/progression/player_persistent_data.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/vehicle.h"
 #include "game/round/game_controller.h"
+#include "game/round/level.h"
 #include "game/systems.h"
 
 #include <algorithm>
@@ -18,6 +21,10 @@ namespace {
 // A round ends by 90 game seconds at the latest; the very slow motion of a slow-time volume can
 // stretch that to a few real minutes, which is still far below this cap.
 constexpr int kMaxFrames = 60 * 60 * 15;
+// Seven labels of about 11 steps each and a quarter second after them, at the slowest time scale.
+constexpr int kCountUpFrames = 60 * 20;
+// Then the badge's fade-in and the balance's bounce settle.
+constexpr int kSettleFrames = 20;
 } // namespace
 
 std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions& o, std::string& error) {
@@ -128,6 +135,14 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
         kMaxFrames);
 
     result.reachedPostgame = gc == GameController::instance.get() && gc->State() == GAMESTATE::POSTGAME;
+    // The round's coins are credited when the end screen has counted them up; play on until it
+    // offers its buttons, so that a picture of the last frame shows the finished screen.
+    engine::Ref<EndgameUIController> endgame;
+    if (result.reachedPostgame) endgame = gc->scene().findObjectOfType<EndgameUIController>();
+    if (endgame) {
+        app.runHeadless([&] { return !endgame || endgame->finished(); }, kCountUpFrames);
+        app.runHeadless({}, kSettleFrames);
+    }
     // Times past the end of the round show its last frame.
     for (; nextShot < shots.size(); ++nextShot) shotFailed = !app.saveScreenshot(shots[nextShot].second) || shotFailed;
     if (!o.screenshot.empty()) shotFailed = !app.saveScreenshot(o.screenshot) || shotFailed;
@@ -145,6 +160,13 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     for (auto it = round.begin(); it != round.end(); ++it) out[it.key()] = it.value();
     out["gameSeconds"] = endTime - launchTime;
     out["steps"] = endStep - launchStep;
+    PlayerPersistentData* player = PlayerPersistentData::instance();
+    const bool levelLive = gc == GameController::instance.get() && gc->currentLevel;
+    const int levelID = levelLive ? gc->currentLevel->levelID : o.level;
+    out["coinsEarned"] = endgame && endgame->coinsCredited() ? endgame->coinEarnedAmount : 0;
+    out["coins"] = player ? player->Coin() : 0;
+    out["bestScore"] = player ? player->getBestScore(levelID) : 0;
+    out["newBest"] = endgame && endgame->bestScore;
     result.json = std::move(out);
     return result;
 }

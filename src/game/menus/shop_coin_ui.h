@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+
+#include <vector>
+
+namespace engine {
+class Label;
+}
+
+namespace game {
+
+class PlayerPersistentData;
+class ShopCoinItem;
+
+// The coin balance on screen in both scenes, and the coin shop that opens whenever a purchase
+// fails for lack of coins. Every coin purchase of the game asks CheckEnoughCoin first.
+class ShopCoinUI : public engine::Component {
+public:
+    // The registered one; when none is registered, the first one found in the loaded scene.
+    static ShopCoinUI* instance();
+    static PlayerPersistentData* pData();
+
+    // Amount paid out by a completed coin video, whichever pack asked for it.
+    static constexpr int kCoinsPerVideo = 15000;
+
+    engine::Ref<engine::Label> lbCoin;
+    engine::Ref<engine::SceneObject> panelShopCoin;
+    std::vector<engine::Ref<ShopCoinItem>> listShopCoinItem;
+
+    void awake() override;
+    void start() override;
+
+    // Whether the balance covers the price; opens the shop when it does not. Never spends.
+    bool CheckEnoughCoin(int price);
+    void AddcoinVideo();
+    void AddcoinVideo_CallBack();
+    void showShop();
+    void hideShop();
+
+private:
+    void showCoin(int amount);
+
+    static engine::Ref<ShopCoinUI> registered;
+    engine::Subscription coinChanges_;
+};
+
+} // namespace game

@@ -1,0 +1,190 @@
+#include "game/presentation/endgame_ui_controller.h"
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/time/time.h"
+#include "engine/ui/grid.h"
+#include "engine/ui/label.h"
+#include "engine/ui/tween.h"
+#include "game/ads/open_ad.h"
+#include "game/menus/shop_coin_ui.h"
+#include "game/progression/player_persistent_data.h"
+#include "game/round/game_controller.h"
+#include "game/round/level.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace game {
+
+namespace {
+void setActive(const engine::Ref<engine::SceneObject>& o, bool on) {
+    if (o) o->setActive(on);
+}
+Level* currentLevel() {
+    GameController* gc = GameController::instance.get();
+    return gc ? gc->currentLevel.get() : nullptr;
+}
+} // namespace
+
+void EndgameUIController::awake() {
+    registerMessage("UnlockLevel", [this] { UnlockLevel(); });
+    registerMessage("X2Coin", [this] { X2Coin(); });
+    registerMessage("X2Coin_CallBack", [this] { X2Coin_CallBack(); });
+    registerMessage("WatchAdTryOnceMore", [this] { WatchAdTryOnceMore(); });
+    registerMessage("WatchAdTryOnceMore_CallBack", [this] { WatchAdTryOnceMore_CallBack(); });
+    registerMessage("Replay", [this] { Replay(); });
+    registerMessage("ToMenu", [this] { ToMenu(); });
+    OpenAD::Instance().YSAD("ShowEndAD");
+}
+
+int EndgameUIController::coinsFor(std::int64_t total, bool newBest, int ceiling, float bonusRate, int topUp) {
+    int coins = static_cast<int>(std::clamp<std::int64_t>(total, 0, std::numeric_limits<int>::max()));
+    if (coins > ceiling) coins = ceiling + topUp;
+    if (newBest) {
+        int bonus = static_cast<int>(bonusRate * static_cast<float>(coins));
+        if (bonus < 1)
+            bonus = 1;
+        else if (bonus > coins)
+            bonus = coins;
+        coins += bonus;
+    }
+    return coins;
+}
+
+void EndgameUIController::show(std::int64_t total, std::int64_t damageV, std::int64_t airV,
+                               std::int64_t flipV, std::int64_t boneV, std::int64_t vehicleV,
+                               std::int64_t dismemberV) {
+    setActive(replayButton, false);
+    setActive(tomenuButton, false);
+    setActive(x2CoinButton, false);
+    setActive(unlockButton, false);
+    if (highScoreBonus) highScoreBonus->object().setActive(false);
+
+    Level* level = currentLevel();
+    const int levelID = level ? level->levelID : 0;
+    PlayerPersistentData* data = PlayerPersistentData::instance();
+    if (!data) engine::Log::warn("the end screen found no player data; nothing is stored");
+    bestScore = data ? data->setBestScore(levelID, total) : false;
+
+    // The random top-up is drawn only above the ceiling, so a round below it leaves the sequence alone.
+    const bool aboveCeiling = total > scoreCeilValue;
+    const int topUp = aboveCeiling ? engine::Random::range(11, 1000) : 0;
+    coinEarnedAmount = coinsFor(total, bestScore, scoreCeilValue, highScoreExchangeRate, topUp);
+    credited_ = false;
+    doubled_ = false;
+
+    for (auto* label : {&damage, &air, &flip, &bone, &vehicle, &dismember, &coin})
+        if (*label) (*label)->setText("0");
+    cRunAnimated.stop();
+    // The level's unlock mission is shown here once missions exist; until then there is none to show.
+    const std::int64_t values[7] = {damageV, airV, flipV, boneV, vehicleV, dismemberV, coinEarnedAmount};
+    std::copy(std::begin(values), std::end(values), targets_);
+    cRunAnimated = startSequence(runAnimated());
+}
+
+engine::Task EndgameUIController::runAnimated() {
+    engine::Ref<engine::Label>* labels[7] = {&damage, &air, &flip, &bone, &vehicle, &dismember, &coin};
+    for (int i = 0; i < 7; ++i) {
+        const double target = static_cast<double>(targets_[i]);
+        double current = 0.0;
+        const double increment = static_cast<double>(engine::Time::deltaTime()) * target / timeRun;
+        do {
+            // A stopped clock or a bad run time would never get there: jump to the end instead.
+            current = increment > 0.0 ? std::clamp(current + increment, current, target) : target;
+            if (*labels[i]) (*labels[i])->setText(std::to_string(static_cast<std::int64_t>(current)));
+            co_await engine::nextPhysicsStep();
+        } while (current < target);
+    }
+    if (PlayerPersistentData* data = PlayerPersistentData::instance()) data->addCoin(coinEarnedAmount);
+    credited_ = true;
+    co_await engine::waitSeconds(0.15f);
+    if (highScoreBonus) {
+        if (bestScore) {
+            highScoreBonus->object().setActive(true);
+            highScoreBonus->resetToBeginning();
+            highScoreBonus->playForward();
+        } else {
+            highScoreBonus->setEnabled(false);
+            highScoreBonus->object().setActive(false);
+        }
+    }
+    co_await engine::waitSeconds(0.1f);
+    setActive(tomenuButton, true);
+    setActive(replayButton, true);
+    setActive(x2CoinButton, coinEarnedAmount > 0);
+    refreshUnlock();
+    repositionButtons();
+}
+
+void EndgameUIController::repositionButtons() {
+    if (grdButton) grdButton->reposition();
+    // The video and purchase buttons share a row of their own, which closes up the same way.
+    for (auto* o : {&x2CoinButton, &unlockButton})
+        if (*o && (*o)->parentObject())
+            if (auto* row = (*o)->parentObject()->getComponent<engine::Grid>();
+                row && row != grdButton.get()) {
+                row->reposition();
+                break;
+            }
+}
+
+void EndgameUIController::refreshUnlock() {
+    Level* level = currentLevel();
+    PlayerPersistentData* data = PlayerPersistentData::instance();
+    const bool owned =
+        !level || !data || data->hasShopItem("LEVEL" + std::to_string(level->levelID), level->levelID);
+    setActive(unlockButton, !owned);
+    if (!owned && lbUnlockPrice) lbUnlockPrice->setText(std::to_string(level->price));
+}
+
+void EndgameUIController::UnlockLevel() {
+    Level* level = currentLevel();
+    PlayerPersistentData* data = PlayerPersistentData::instance();
+    if (!level || !data) return;
+    ShopCoinUI* shop = ShopCoinUI::instance();
+    if (shop ? !shop->CheckEnoughCoin(level->price) : data->Coin() < level->price) return;
+    const std::string key = "LEVEL" + std::to_string(level->levelID);
+    if (data->checkBuy(level->price)) {
+        data->unlockItem(key);
+        setActive(replayButton, true);
+        refreshUnlock();
+        repositionButtons();
+    }
+}
+
+void EndgameUIController::X2Coin() {
+    if (doubled_) return;
+    engine::Log::info("AD");
+    OpenAD::Instance().ADVideo("X2Coin", {}, &object());
+}
+
+void EndgameUIController::X2Coin_CallBack() {
+    // Once per round, however often the host calls back.
+    if (doubled_) return;
+    doubled_ = true;
+    if (PlayerPersistentData* data = PlayerPersistentData::instance()) data->addCoin(coinEarnedAmount);
+    if (coin) coin->setText(std::to_string(static_cast<std::int64_t>(coinEarnedAmount) * 2));
+    setActive(x2CoinButton, false);
+    repositionButtons();
+}
+
+void EndgameUIController::WatchAdTryOnceMore() {
+    engine::Log::info("AD");
+    OpenAD::Instance().ADVideo("WatchAdTryOnceMore", {}, &object());
+}
+
+void EndgameUIController::WatchAdTryOnceMore_CallBack() {
+    if (GameController* gc = GameController::instance.get()) gc->resetSimulate();
+}
+
+void EndgameUIController::Replay() {
+    if (GameController* gc = GameController::instance.get()) gc->ClickResetSimulate();
+}
+
+void EndgameUIController::ToMenu() {
+    if (GameController* gc = GameController::instance.get()) gc->toMenu();
+}
+
+} // namespace game

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/tasks/sequence_scheduler.h"
+#include "engine/tasks/task.h"
+
+#include <cstdint>
+
+namespace engine {
+class Grid;
+class Label;
+class TweenAlpha;
+} // namespace engine
+
+namespace game {
+
+// The panel of a finished round: settles the level's best score and the coins the round earned,
+// counts the six categories and the coins up one label after another, credits the coins, shows a
+// badge for a new best and only then offers the way on (play again, menu). It also offers to buy
+// the level just played, and two rewarded videos: the coins once more, or the round once more.
+class EndgameUIController : public engine::Component {
+public:
+    engine::Ref<engine::Label> coin;
+    engine::Ref<engine::Label> damage, air, flip, bone, vehicle, dismember;
+    float highScoreExchangeRate = 0.05f;
+    float timeRun = 0.18f;
+    engine::SequenceHandle cRunAnimated;
+    int coinEarnedAmount = 0;
+    engine::Ref<engine::Grid> grdButton;
+    engine::Ref<engine::TweenAlpha> highScoreBonus;
+    bool bestScore = false;
+    int scoreCeilValue = 15000;
+    engine::Ref<engine::SceneObject> replayButton;
+    engine::Ref<engine::SceneObject> tomenuButton;
+    // Shown with the end buttons: the doubled coins until taken, the level's purchase while unowned.
+    engine::Ref<engine::SceneObject> x2CoinButton;
+    engine::Ref<engine::SceneObject> unlockButton;
+    engine::Ref<engine::Label> lbUnlockPrice;
+
+    void awake() override;
+
+    void show(std::int64_t total, std::int64_t damage, std::int64_t air, std::int64_t flip, std::int64_t bone,
+              std::int64_t vehicle, std::int64_t dismember);
+    void UnlockLevel();
+    void X2Coin();
+    void X2Coin_CallBack();
+    void WatchAdTryOnceMore();
+    void WatchAdTryOnceMore_CallBack();
+    void Replay();
+    void ToMenu();
+
+    // The coins a round with this total earns (before any doubling); `newBest` adds the bonus.
+    // `topUp` is the random amount above the ceiling, 11..999.
+    static int coinsFor(std::int64_t total, bool newBest, int ceiling, float bonusRate, int topUp);
+
+    // True once this round's coins are in the player's balance.
+    bool coinsCredited() const { return credited_; }
+    // True once the count-up has run to its end and the buttons are offered.
+    bool finished() const { return credited_ && !cRunAnimated.running(); }
+    bool doubled() const { return doubled_; }
+
+private:
+    engine::Task runAnimated();
+    void refreshUnlock();
+    void repositionButtons();
+
+    bool credited_ = false;
+    bool doubled_ = false;
+    std::int64_t targets_[7]{};
+};
+
+} // namespace game

@@ -1,0 +1,326 @@
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/store/settings.h"
+#include "engine/store/settings_store.h"
+#include "game/game_components.h"
+#include "game/game_options.h"
+#include "game/headless_round.h"
+#include "game/menus/menu_components.h"
+#include "game/progression/game_flow_data.h"
+#include "game/progression/player_persistent_data.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using game::PlayerPersistentData;
+
+engine::SettingsStore& store() { return engine::Settings::store(); }
+
+// A fresh in-memory store, the catalogue holder that hears coin reports, and the player data.
+struct PlayerDataTest : ::testing::Test {
+    engine::SceneManager scenes;
+    PlayerPersistentData* data = nullptr;
+
+    void SetUp() override {
+        engine::Settings::useInMemory();
+        auto& holder = scenes.current().createObject("Persistent");
+        holder.addComponent<game::GameFlowData>();
+        data = &holder.createChild("PlayerData").addComponent<PlayerPersistentData>();
+    }
+    std::vector<std::string> achievementLines(const engine::LogCapture& log) const {
+        std::vector<std::string> out;
+        for (const auto& l : log.lines())
+            if (l.rfind("achievement 7 ", 0) == 0) out.push_back(l);
+        return out;
+    }
+};
+
+TEST_F(PlayerDataTest, AnEmptyStoreReadsAsAFirstStart) {
+    EXPECT_EQ(PlayerPersistentData::instance(), data);
+    EXPECT_EQ(data->Coin(), 0);
+    EXPECT_EQ(data->Spin(), 0);
+    EXPECT_TRUE(data->Sound());
+    EXPECT_TRUE(data->Slow());
+    EXPECT_EQ(data->CanShowAd(), 1);
+    EXPECT_EQ(data->DailyReward(), "2017:12:20:-1");
+    EXPECT_EQ(data->listShopItemOwned(), (std::vector<std::string>{"LEVEL0", "DOLL0"}));
+    for (int level : {0, 3, 18}) EXPECT_EQ(data->getBestScore(level), 0) << level;
+    EXPECT_FALSE(data->hasShopItem("LEVEL3", 3));
+    EXPECT_EQ(game::unlockMissionKey("DOLL", 3), "UnlockMission:DOLL:3");
+    // Options are stored as 1 and 0; any other stored number reads as off.
+    data->setSound(false);
+    EXPECT_EQ(store().getInt("Sound", -1), 0);
+    store().setInt("Slow", 2);
+    EXPECT_FALSE(data->Slow());
+}
+
+TEST_F(PlayerDataTest, ANegativeBalanceIsRepairedInTheStore) {
+    store().setInt("Coin", -5);
+    EXPECT_EQ(data->Coin(), 0);
+    EXPECT_EQ(store().getInt("Coin", -1), 0);
+    // A balance stored as text (an outside edit) reads as the default and stops nothing.
+    store().setString("Coin", "lots");
+    EXPECT_EQ(data->Coin(), 0);
+}
+
+TEST_F(PlayerDataTest, EveryCoinWriteReportsItsGainAndAnnouncesTheNewBalance) {
+    std::vector<int> heard;
+    engine::Subscription s = data->OnCoinChange.subscribe([&](int v) { heard.push_back(v); });
+    store().setInt("Coin", 100);
+    engine::LogCapture log;
+    data->setCoin(250);
+    data->setCoin(100);
+    EXPECT_EQ(achievementLines(log),
+              (std::vector<std::string>{"achievement 7 += 150", "achievement 7 += 0"}));
+    EXPECT_EQ(heard, (std::vector<int>{250, 100}));
+    // Near the top of the range a credit stops there instead of wrapping to a negative balance.
+    data->setCoin(INT_MAX - 10);
+    data->addCoin(15000);
+    EXPECT_EQ(data->Coin(), INT_MAX);
+}
+
+TEST_F(PlayerDataTest, CheckBuyPaysOnlyWhatTheBalanceCovers) {
+    struct Case {
+        int balance, price;
+        bool bought;
+        int left;
+    };
+    for (const Case c : {Case{100, 100, true, 0}, Case{99, 100, false, 99}, Case{500, 0, true, 500}}) {
+        store().setInt("Coin", c.balance);
+        int raised = 0;
+        engine::Subscription s = data->OnCoinChange.subscribe([&](int) { ++raised; });
+        engine::LogCapture log;
+        EXPECT_EQ(data->checkBuy(c.price), c.bought) << c.balance << " for " << c.price;
+        EXPECT_EQ(data->Coin(), c.left);
+        EXPECT_EQ(raised, c.bought ? 1 : 0) << "a refused purchase changes nothing";
+        EXPECT_EQ(achievementLines(log).size(), c.bought ? 1u : 0u);
+        if (c.bought) {
+            EXPECT_EQ(achievementLines(log)[0], "achievement 7 += 0");
+        }
+    }
+}
+
+TEST_F(PlayerDataTest, OwnedItemsAreWholeTokensAndARepeatIsDroppedOnRead) {
+    data->unlockItem("DOLL0");
+    EXPECT_EQ(store().getString("ShopItemOwned"), "LEVEL0-DOLL0-DOLL0");
+    EXPECT_EQ(data->listShopItemOwned(), (std::vector<std::string>{"LEVEL0", "DOLL0"}));
+
+    store().remove("ShopItemOwned");
+    data->unlockItem("VEHICLE0");
+    EXPECT_EQ(store().getString("ShopItemOwned"), "LEVEL0-DOLL0-VEHICLE0");
+    EXPECT_TRUE(data->hasShopItem("VEHICLE0", 0));
+    EXPECT_FALSE(data->hasShopItem("DOLL", 0)) << "only whole tokens match";
+    EXPECT_FALSE(data->hasShopItem("vehicle0", 0)) << "tokens are case-sensitive";
+    EXPECT_TRUE(data->hasShopItem("KIT9", -1)) << "id -1 is always owned";
+    data->UnlockAll = true;
+    EXPECT_TRUE(data->hasShopItem("LEVEL18", 18));
+}
+
+TEST_F(PlayerDataTest, BestScoresAreKeptPerLevelAndOnlyABetterScoreReplacesOne) {
+    EXPECT_TRUE(data->setBestScore(3, 500));
+    EXPECT_EQ(store().getString("BestScore"), " 0:0-3:500");
+    EXPECT_FALSE(data->setBestScore(3, 500)) << "equal is not better";
+    EXPECT_TRUE(data->setBestScore(3, 501));
+    EXPECT_EQ(store().getString("BestScore"), " 0:0-3:501");
+    EXPECT_TRUE(data->setBestScore(0, 10));
+    EXPECT_EQ(store().getString("BestScore"), "0:10-3:501");
+    EXPECT_EQ(data->getBestScore(3), 501);
+    EXPECT_EQ(data->getBestScore(0), 10);
+    EXPECT_EQ(data->BestScore(), (std::vector<std::string>{"0:10", "3:501"}));
+    // Written as 64-bit, read back as 32-bit: a score past the range reads as its top.
+    EXPECT_TRUE(data->setBestScore(7, 3'000'000'000LL));
+    EXPECT_EQ(data->getBestScore(7), INT_MAX);
+    EXPECT_FALSE(data->setBestScore(7, 2'000'000'000LL));
+}
+
+// Text the game never writes (edited by hand, or by an older build) is read as far as it parses:
+// what parses counts, what does not is kept as it is and never lost by a later write.
+TEST_F(PlayerDataTest, StoredTextThatNoLongerParsesKeepsEverythingThatDoes) {
+    store().setString("BestScore", " 0:0-junk-3:abc-4: 40 -:7-5:-6:1:2");
+    EXPECT_EQ(data->getBestScore(4), 40);
+    EXPECT_EQ(data->getBestScore(3), 0);
+    EXPECT_EQ(data->getBestScore(5), 0);
+    EXPECT_EQ(data->getBestScore(6), 0);
+    EXPECT_TRUE(data->setBestScore(3, 10));
+    EXPECT_FALSE(data->setBestScore(4, 40));
+    EXPECT_TRUE(data->setBestScore(4, 41));
+    EXPECT_EQ(store().getString("BestScore"), " 0:0-junk-3:abc-4:41-:7-5:-6:1:2-3:10");
+    EXPECT_EQ(data->getBestScore(3), 10);
+
+    store().setString("ShopItemOwned", "-LEVEL0--DOLL3-");
+    EXPECT_EQ(data->listShopItemOwned(), (std::vector<std::string>{"LEVEL0", "DOLL3"}));
+    data->unlockItem("KIT2");
+    EXPECT_EQ(data->listShopItemOwned(), (std::vector<std::string>{"LEVEL0", "DOLL3", "KIT2"}));
+
+    store().setString("DailyReward", "not a date");
+    EXPECT_EQ(data->DailyReward(), "not a date") << "its owner decides what to make of it";
+}
+
+TEST_F(PlayerDataTest, ASecondHolderRemovesItselfAndTheFirstStaysRegistered) {
+    auto& other = scenes.current().createObject("Other");
+    other.addComponent<PlayerPersistentData>();
+    scenes.current().endFrame();
+    EXPECT_EQ(PlayerPersistentData::instance(), data);
+    EXPECT_EQ(scenes.current().find("Other"), nullptr);
+    EXPECT_TRUE(scenes.current().find("Persistent")->survivesSceneLoad());
+}
+
+TEST(PlayerDataUnlockAll, OnlyTheCommandLineFlagOwnsEverything) {
+    game::GameOptions o;
+    const char* plain[] = {"crashdoll"};
+    ASSERT_FALSE(game::parseGameOptions(1, const_cast<char**>(plain), o));
+    EXPECT_FALSE(o.unlockAll);
+    const char* flagged[] = {"crashdoll", "--unlock-all"};
+    ASSERT_FALSE(game::parseGameOptions(2, const_cast<char**>(flagged), o));
+    EXPECT_TRUE(o.unlockAll);
+
+    engine::Settings::useInMemory();
+    engine::SceneManager scenes;
+    PlayerPersistentData::unlockAllFromCommandLine = true;
+    auto& p = scenes.current().createObject("PlayerData").addComponent<PlayerPersistentData>();
+    PlayerPersistentData::unlockAllFromCommandLine = false;
+    EXPECT_TRUE(p.UnlockAll);
+    EXPECT_TRUE(p.hasShopItem("LEVEL2", 2));
+}
+
+// ---- across runs ---------------------------------------------------------------------------------
+
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& tag) {
+        path = std::filesystem::temp_directory_path() /
+               ("crashdoll-" + tag + "-" + std::to_string(::getpid()) + "-" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+game::GameOptions roundOptions(const std::string& dataDir) {
+    game::GameOptions o;
+    o.app.headless = true;
+    o.app.dataDir = dataDir;
+    o.app.seed = 3;
+    o.power = 1.0f;
+    return o;
+}
+
+nlohmann::json playRound(const std::string& dataDir) {
+    const game::GameOptions o = roundOptions(dataDir);
+    engine::App app(o.app);
+    game::registerGameComponents();
+    game::registerMenuComponents();
+    std::string error;
+    auto result = game::playHeadlessRound(app, o, error);
+    EXPECT_TRUE(result) << error;
+    if (!result) return {};
+    EXPECT_TRUE(result->reachedPostgame);
+    return result->json;
+}
+
+TEST(PlayerDataAcrossRuns, TheSecondRoundStartsWithTheCoinsOfTheFirst) {
+    TempDir dir("two-rounds");
+    const nlohmann::json first = playRound(dir.path.string());
+    const nlohmann::json second = playRound(dir.path.string());
+    const int total = first["score"]["total"].get<int>();
+    ASSERT_GT(total, 0) << first.dump();
+    ASSERT_LE(total, 15000) << "this check wants a round below the ceiling";
+
+    // A first round on level 0 beats its stored 0 and earns the bonus on top.
+    EXPECT_TRUE(first["newBest"].get<bool>());
+    EXPECT_EQ(first["coinsEarned"].get<int>(), total + std::max(1, static_cast<int>(0.05f * total)));
+    EXPECT_EQ(first["coins"], first["coinsEarned"]);
+    EXPECT_EQ(first["bestScore"].get<int>(), total);
+
+    // The same round again: an equal total is not a new best, and the coins add to the first's.
+    EXPECT_EQ(second["score"], first["score"]);
+    EXPECT_FALSE(second["newBest"].get<bool>());
+    EXPECT_EQ(second["coinsEarned"].get<int>(), total);
+    EXPECT_EQ(second["coins"].get<int>(), first["coins"].get<int>() + total);
+    EXPECT_EQ(second["bestScore"].get<int>(), total);
+}
+
+// A player's progress survives the game being killed at any moment: the store always opens as it
+// is (never moved aside as damaged) and holds a balance that some completed credit left.
+TEST(PlayerDataAcrossRuns, KillingTheGameAtRandomMomentsNeverLeavesABrokenStoreOrAPartialCredit) {
+    // The rounds are the same every time: learn what the first one and each later one earn.
+    const auto started = std::chrono::steady_clock::now();
+    const nlohmann::json reference = playRound("");
+    const double roundSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const int firstCredit = reference["coinsEarned"].get<int>();
+    const int laterCredit = reference["score"]["total"].get<int>();
+    ASSERT_GT(laterCredit, 0);
+    ASSERT_LE(laterCredit, 15000);
+    auto legal = [&](int balance) {
+        return balance == 0 || (balance >= firstCredit && (balance - firstCredit) % laterCredit == 0);
+    };
+
+    TempDir dir("sigkill");
+    const std::filesystem::path file = engine::SettingsStore::defaultPath(dir.path);
+    auto playForever = [&] {
+        engine::Log::setLevel(engine::LogLevel::Error);
+        for (int i = 0; i < 100; ++i) playRound(dir.path.string());
+        ::_exit(0);
+    };
+    auto openBalance = [&] {
+        engine::SettingsStore s = engine::SettingsStore::openFile(file);
+        EXPECT_TRUE(s.persistent());
+        return s.getInt("Coin", 0);
+    };
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 rng(seed);
+    // Most kills land inside a round; about a quarter let a round finish first.
+    std::uniform_real_distribution<double> when(0.0, 1.3 * roundSeconds);
+    int balance = 0, credits = 0;
+    for (int kill = 0; kill < 20; ++kill) {
+        const double at = when(rng);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) playForever();
+        std::this_thread::sleep_for(std::chrono::duration<double>(at));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        SCOPED_TRACE("kill " + std::to_string(kill) + " at " + std::to_string(at) + " s, seed " +
+                     std::to_string(seed));
+        const int now = openBalance();
+        EXPECT_TRUE(legal(now)) << now;
+        EXPECT_GE(now, balance) << "a kill never takes coins away";
+        if (now != balance) ++credits;
+        balance = now;
+    }
+    // And a run that is left alone afterwards credits its round on top of whatever was there.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Log::setLevel(engine::LogLevel::Error);
+        playRound(dir.path.string());
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const int after = openBalance();
+    EXPECT_EQ(after, balance + (balance == 0 ? firstCredit : laterCredit));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos) << entry.path();
+    RecordProperty("credits_before_a_kill", credits);
+}
+
+} // namespace
