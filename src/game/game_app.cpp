@@ -13,7 +13,9 @@
 #include "game/headless_round.h"
 #include "game/menus/menu_components.h"
 #include "game/progression/game_flow_data.h"
+#include "game/progression/player_persistent_data.h"
 #include "game/round/game_controller.h"
+#include "game/round/launch_control.h"
 #include "game/systems.h"
 
 #include <cstdio>
@@ -74,13 +76,22 @@ int runReviewScreen(engine::App& app, const GameOptions& o) {
     return app.runWindow(windowSettings(o), cb);
 }
 
-// The game in a window: the gameplay scene of the chosen level, played with keys until the
-// interface arrives (Space launches, D resets, E ejects, R uses the kit, Esc pauses).
+// The game in a window: the gameplay scene of the chosen level. The launch control on screen (or
+// Space) sweeps the power bar and launches on release; D resets, E ejects, R uses the kit, S hides
+// the interface, Esc pauses. --autolaunch holds the launch by itself, for scripted runs.
 int runWindowedGame(engine::App& app, const GameOptions& o) {
     GameFlowData* data = ensurePersistentSystems(app.scenes().current());
     if (!data) return 1;
     if (!data->chooseLevel(o.level)) {
         std::fprintf(stderr, "crashdoll: there is no level with id %d\n", o.level);
+        return engine::kUsageError;
+    }
+    const char* unknown = !getPrefab(data->dollPoolPrefab, o.doll)                         ? "doll"
+                          : o.vehicle != -1 && !getPrefab(data->vehiclePoolPrefab, o.vehicle) ? "vehicle"
+                          : o.kit != -1 && !getPrefab(data->kitPoolPrefab, o.kit)             ? "kit"
+                                                                                               : nullptr;
+    if (unknown) {
+        std::fprintf(stderr, "crashdoll: there is no %s with that id (-1 is none)\n", unknown);
         return engine::kUsageError;
     }
     if (!app.scenes().loadScene("gameplay")) return 1;
@@ -92,18 +103,36 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     };
     ScreenshotScript script{o.screenshotsAt, 0.0};
     bool launched = false;
+    bool autoHeld = o.autolaunch < 0.0f;
+    bool chosen = false;
     int frames = 0;
+    engine::Subscription launches;
     engine::FrameCallbacks cb;
     cb.events = [&](const std::vector<engine::WindowEvent>&) {
         GameController* gc = GameController::instance.get();
         if (!gc) return;
-        const engine::Input& in = app.input();
-        if (in.keyDown(engine::KeyCode::Space) && gc->State() == GAMESTATE::PREGAME_READY) {
-            gc->startSimulate(o.power);
-            script.start = engine::Time::time();
-            launched = true;
+        if (!launches.active())
+            launches = gc->OnStateChange.subscribe([&](GAMESTATE s) {
+                // Screenshot times count from the first launch.
+                if (s == GAMESTATE::SIMULATING && !launched) {
+                    script.start = engine::Time::time();
+                    launched = true;
+                }
+            });
+        if (!chosen && gc->State() == GAMESTATE::PREGAME_READY) {
+            // The first round is the one the command line chose; resets keep it.
+            chosen = true;
+            if (o.doll != gc->lastDollID) gc->createDoll(o.doll);
+            gc->createVehicle(o.vehicle);
+            gc->createKit(o.kit);
         }
-        if (in.keyDown(engine::KeyCode::Escape)) {
+        if (!autoHeld && gc->State() == GAMESTATE::PREGAME_READY) {
+            if (LaunchControl* control = gc->scene().findObjectOfType<LaunchControl>()) {
+                control->holdLaunch(o.autolaunch);
+                autoHeld = true;
+            }
+        }
+        if (app.input().keyDown(engine::KeyCode::Escape)) {
             if (gc->State() == GAMESTATE::PAUSE)
                 gc->resumeGame();
             else
@@ -127,6 +156,7 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
 int runGame(int argc, char** argv) {
     GameOptions options;
     if (auto code = parseGameOptions(argc, argv, options)) return *code;
+    PlayerPersistentData::unlockAllFromCommandLine = options.unlockAll;
     if (options.app.headless) {
         // Headless means no window and no sound, whatever the machine has.
         setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -7,10 +7,18 @@
 #include "engine/physics/physics_components.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/render_components.h"
+#include "engine/ui/grid.h"
+#include "engine/ui/label.h"
+#include "engine/ui/tween.h"
 #include "game/ads/ad_manager.h"
 #include "game/common/dont_destroy_on_load_this.h"
+#include "game/presentation/end_screen_opener.h"
+#include "game/presentation/endgame_ui_controller.h"
+#include "game/presentation/presentation_components.h"
 #include "game/progression/game_flow_data.h"
+#include "game/progression/player_persistent_data.h"
 #include "game/ragdoll/doll.h"
+#include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/ground_detector.h"
 #include "game/ragdoll/kit.h"
 #include "game/ragdoll/vehicle.h"
@@ -156,6 +164,7 @@ void registerGameComponents() {
     engine::registerPhysicsComponents();
     engine::registerRenderComponents();
     engine::registerAudioComponents();
+    registerPresentationComponents();
 
     ComponentRegistry::add("GameController", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
         f.allowOnly({"type", "videobtn", "videolock", "propsButton", "useKitButton", "ejectButton", "UIs",
@@ -183,6 +192,36 @@ void registerGameComponents() {
         auto& g = o.addComponent<GameFlowData>();
         g.loadCatalogue(f.string("catalogue", "catalogue.json"));
     });
+    ComponentRegistry::add("PlayerPersistentData", [](SceneObject& o, const FieldReader& f, BuildContext&) {
+        f.allowOnly({"type", "UnlockAll"});
+        o.addComponent<PlayerPersistentData>().UnlockAll = f.boolean("UnlockAll", false);
+    });
+    ComponentRegistry::add("EndScreenOpener", [](SceneObject& o, const FieldReader& f, BuildContext&) {
+        f.allowOnly({"type", "screen"});
+        auto& e = o.addComponent<EndScreenOpener>();
+        e.screenTemplate = f.string("screen", e.screenTemplate);
+    });
+    ComponentRegistry::add("EndgameUIController", [](SceneObject& o, const FieldReader& f,
+                                                     BuildContext& ctx) {
+        f.allowOnly({"type", "coin", "damage", "air", "flip", "bone", "vehicle", "dismember", "grdButton",
+                     "highScoreBonus", "replayButton", "tomenuButton", "x2CoinButton", "unlockButton",
+                     "lbUnlockPrice"});
+        auto& e = o.addComponent<EndgameUIController>();
+        componentField(ctx, f, "coin", e.coin);
+        componentField(ctx, f, "damage", e.damage);
+        componentField(ctx, f, "air", e.air);
+        componentField(ctx, f, "flip", e.flip);
+        componentField(ctx, f, "bone", e.bone);
+        componentField(ctx, f, "vehicle", e.vehicle);
+        componentField(ctx, f, "dismember", e.dismember);
+        componentField(ctx, f, "grdButton", e.grdButton);
+        componentField(ctx, f, "highScoreBonus", e.highScoreBonus);
+        componentField(ctx, f, "lbUnlockPrice", e.lbUnlockPrice);
+        objectField(ctx, f, "replayButton", e.replayButton);
+        objectField(ctx, f, "tomenuButton", e.tomenuButton);
+        objectField(ctx, f, "x2CoinButton", e.x2CoinButton);
+        objectField(ctx, f, "unlockButton", e.unlockButton);
+    });
     ComponentRegistry::add("Level", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
         f.allowOnly({"type", "levelID", "price", "levelName", "noVehicleSpawn", "vehicleSpawn", "xBound", "yBound"});
         auto& l = o.addComponent<Level>();
@@ -201,15 +240,45 @@ void registerGameComponents() {
         g.minForceToParticle = f.number("minForceToParticle", g.minForceToParticle);
     });
     ComponentRegistry::add("Vehicle", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type", "id", "price", "itemName", "prefix", "holdMultiple"});
+        f.allowOnly({"type", "id", "price", "itemName", "prefix", "holdMultiple", "breakForce", "breakTorque",
+                     "targetVelocity", "force", "vehicleEngine", "vehicleAudioPrefab", "allowSound"});
         auto& v = o.addComponent<Vehicle>();
         readIdentity(v, f);
-        v.prefix = f.string("prefix", "NoVehicle");
+        v.prefix = f.string("prefix");
+        const auto& sets = DollAnima::poseSets();
+        if (std::none_of(sets.begin(), sets.end(), [&](const auto& s) { return s.first == v.prefix; }))
+            f.fail("prefix", "\"" + v.prefix + "\" is not a pose set");
         v.holdMultiple = f.integer("holdMultiple", 1);
+        if (v.holdMultiple < 1) f.fail("holdMultiple", "expected 1 or more");
+        // Absent: the joints hold whatever happens.
+        for (const char* key : {"breakForce", "breakTorque"}) {
+            const float value = f.has(key) && !f.json()[key].is_null() ? f.number(key) : Vehicle::kUnbreakable;
+            if (!(value > 0.0f)) f.fail(key, "expected a force above 0");
+            (std::string(key) == "breakForce" ? v.breakForce : v.breakTorque) = value;
+        }
+        v.targetVelocity = f.number("targetVelocity", 0.0f);
+        v.force = f.number("force", 0.0f);
+        if (v.force < 0.0f) f.fail("force", "expected a motor strength of 0 or more");
+        v.vehicleEngine = clipField(f, "vehicleEngine");
+        v.vehicleAudioPrefab = inlineTemplate(f, "vehicleAudioPrefab");
+        v.allowSound = f.boolean("allowSound", true);
     });
     ComponentRegistry::add("Kit", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type", "id", "price", "itemName"});
-        readIdentity(o.addComponent<Kit>(), f);
+        f.allowOnly({"type", "id", "price", "itemName", "useCount", "partToAttach", "localAttachPosition"});
+        auto& k = o.addComponent<Kit>();
+        readIdentity(k, f);
+        k.useCount = f.integer("useCount", 0);
+        k.partToAttach = f.string("partToAttach");
+        static const char* const kParts[] = {"Head",     "Hip",      "Spine",     "Chest",    "LeftArm",
+                                             "LeftHand", "RightArm", "RightHand", "LeftLeg",  "LeftKnee",
+                                             "LeftFoot", "RightLeg", "RightKnee", "RightFoot"};
+        if (std::none_of(std::begin(kParts), std::end(kParts), [&](const char* n) { return k.partToAttach == n; }))
+            f.fail("partToAttach", "there is no body part \"" + k.partToAttach + "\"");
+        k.localAttachPosition = f.vec3("localAttachPosition", glm::vec3(0.0f));
+    });
+    ComponentRegistry::add("DollAnima", [](SceneObject& o, const FieldReader& f, BuildContext&) {
+        f.allowOnly({"type"});
+        o.addComponent<DollAnima>();
     });
     ComponentRegistry::add("AddADManager", [](SceneObject& o, const FieldReader& f, BuildContext&) {
         f.allowOnly({"type"});

@@ -14,6 +14,8 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     cli.add_option("--vehicle", o.vehicle, "Vehicle to ride (catalogue id, -1 for none)");
     cli.add_option("--kit", o.kit, "Kit to attach (catalogue id, -1 for none)");
     cli.add_option("--power", o.power, "Headless: launch power, 0..1");
+    cli.add_option("--autolaunch", o.autolaunch, "Window: hold the launch for HOLD game seconds, then let go")
+        ->type_name("HOLD");
     cli.add_option("--eject-at", o.ejectAt, "Headless: eject T game seconds after the launch")->take_all();
     cli.add_option("--usekit-at", o.useKitAt, "Headless: use the kit T game seconds after the launch")->take_all();
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG");
@@ -24,6 +26,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         ->allow_extra_args(false);
     cli.add_flag("--gallery", o.gallery, "Show every widget, sprite and sample text, for review");
     cli.add_flag("--render-test", o.renderTest, "Show every shape kind and a particle burst, for review");
+    cli.add_flag("--unlock-all", o.unlockAll, "Own every doll, vehicle, kit, prop and level for this run");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -46,6 +49,11 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     }
     if (!(o.power >= 0.0f && o.power <= 1.0f)) {
         std::fprintf(stderr, "crashdoll: --power must be between 0 and 1, not %g\n", static_cast<double>(o.power));
+        return engine::kUsageError;
+    }
+    if (o.autolaunch != -1.0f && !(o.autolaunch >= 0.0f && o.autolaunch <= 60.0f)) {
+        std::fprintf(stderr, "crashdoll: --autolaunch must be between 0 and 60 seconds, not %g\n",
+                     static_cast<double>(o.autolaunch));
         return engine::kUsageError;
     }
     return std::nullopt;

@@ -17,12 +17,16 @@ struct GameOptions {
     int vehicle = -1;
     int kit = -1;
     float power = 1.0f;
+    // Window: hold the launch for this many game seconds after the start (below 0: never).
+    float autolaunch = -1.0f;
     std::vector<float> ejectAt;
     std::vector<float> useKitAt;
     std::string screenshot;
     std::vector<std::pair<float, std::string>> screenshotsAt;
     bool gallery = false;
     bool renderTest = false;
+    // Every item and level counts as owned (for trying content; never set in a shipping build).
+    bool unlockAll = false;
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (0 after --help or

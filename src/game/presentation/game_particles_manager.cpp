@@ -1,0 +1,117 @@
+#include "game/presentation/game_particles_manager.h"
+
+#include "engine/content/template.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "game/ragdoll/ground_detector.h"
+
+#include <algorithm>
+
+namespace game {
+
+engine::Ref<GameParticlesManager> GameParticlesManager::instance;
+
+void GameParticlesManager::awake() {
+    instantiatedPaticles.clear();
+    if (instance && instance.get() != this) {
+        object().destroy();
+        return;
+    }
+    instance = this;
+}
+
+void GameParticlesManager::update() {
+    if (dustCalledDirectly_ || !dustParticlePrefab) return;
+    // Ground pieces come with the level and the odd prop: looking for new ones twice a second is
+    // plenty, and keeps a scene walk out of most frames.
+    if (groundScanCountdown_-- <= 0) {
+        groundScanCountdown_ = 30;
+        for (Ground* g : scene().findObjectsOfType<Ground>()) {
+            const auto known = [g](const auto& e) { return e.first.get() == g; };
+            if (std::none_of(dustCounts_.begin(), dustCounts_.end(), known))
+                dustCounts_.emplace_back(g, g->dustShown);
+        }
+        const auto gone = [](const auto& e) { return !e.first; };
+        dustCounts_.erase(std::remove_if(dustCounts_.begin(), dustCounts_.end(), gone), dustCounts_.end());
+    }
+    for (auto& [ref, seen] : dustCounts_) {
+        const auto* g = static_cast<const Ground*>(ref.get());
+        if (!g || g->dustShown == seen) continue;
+        seen = g->dustShown;
+        showParticle(dustParticlePrefab, g->lastDustPosition, {}, nullptr, 2.0f);
+    }
+}
+
+void GameParticlesManager::onDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void GameParticlesManager::track(engine::SequenceHandle h) {
+    // Finished sequences are dropped as new ones start, so the list stays as long as what runs.
+    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                    [](const engine::SequenceHandle& s) { return !s.running(); }),
+                     sequences_.end());
+    sequences_.push_back(h);
+}
+
+int GameParticlesManager::runningSequences() const {
+    return static_cast<int>(std::count_if(sequences_.begin(), sequences_.end(),
+                                          [](const engine::SequenceHandle& s) { return s.running(); }));
+}
+
+engine::SceneObject* GameParticlesManager::showParticle(const std::shared_ptr<const engine::Template>& tmpl,
+                                                        glm::vec3 position, glm::vec3 eulerAngles,
+                                                        engine::SceneObject* parent, float aliveTime) {
+    if (!tmpl) return nullptr;
+    engine::SceneObject& effect = engine::instantiate(*tmpl, scene(), position, glm::quat(1, 0, 0, 0));
+    effect.transform().setEulerAngles(eulerAngles);
+    instantiatedPaticles.emplace_back(&effect);
+    if (parent) effect.transform().setParent(&parent->transform());
+    track(startSequence(effectLife(&effect, aliveTime)));
+    return &effect;
+}
+
+engine::Task GameParticlesManager::effectLife(engine::Ref<engine::SceneObject> effect, float aliveTime) {
+    co_await engine::waitSeconds(aliveTime);
+    auto it =
+        std::find_if(instantiatedPaticles.begin(), instantiatedPaticles.end(),
+                     [&](const engine::Ref<engine::SceneObject>& e) { return e.get() == effect.get(); });
+    if (it != instantiatedPaticles.end()) instantiatedPaticles.erase(it);
+    if (effect) effect->destroy();
+}
+
+void GameParticlesManager::showTearParticle(const std::shared_ptr<const engine::Template>& tmpl,
+                                            engine::SceneObject& part) {
+    if (!tmpl) return;
+    track(startSequence(tearStream(tmpl, &part)));
+}
+
+engine::Task GameParticlesManager::tearStream(std::shared_ptr<const engine::Template> tmpl,
+                                              engine::Ref<engine::SceneObject> part) {
+    // Summed in single precision on purpose: the stream's length (76 drops) follows from it.
+    float elapsed = 0.0f;
+    const float step = 0.04f;
+    const float duration = 3.0f;
+    do {
+        if (!part) break;
+        elapsed += step;
+        engine::Transform& t = part->transform();
+        const engine::Transform& spot = t.childCount() > 2 ? t.child(2) : t;
+        showParticle(tmpl, spot.position(), t.eulerAngles(), nullptr, 1.0f);
+        co_await engine::waitSeconds(step);
+    } while (elapsed < duration);
+    co_await engine::nextFrame();
+}
+
+void GameParticlesManager::ResetParticles() {
+    for (auto& s : sequences_) s.stop();
+    sequences_.clear();
+    for (auto& e : instantiatedPaticles)
+        if (e) {
+            e->setActive(false);
+            e->destroy();
+        }
+    instantiatedPaticles.clear();
+}
+
+} // namespace game
