@@ -1,4 +1,5 @@
 #include "engine/core/component.h"
+#include "engine/core/structure_version.h"
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -17,6 +18,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled) detail::structureChanged();
     if (!object_ || !awoken_ || !object_->activeInHierarchy()) return;
     if (enabled && !enabledCalled_) {
         enabledCalled_ = true;

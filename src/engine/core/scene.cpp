@@ -1,4 +1,5 @@
 #include "engine/core/scene.h"
+#include "engine/core/structure_version.h"
 
 #include "engine/core/log.h"
 #include "engine/tasks/sequence_scheduler.h"
@@ -21,6 +22,7 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     SceneObject& o = *owned;
     o.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(owned));
+    detail::structureChanged();
     return o;
 }
 
@@ -75,31 +77,39 @@ void Scene::runPendingStarts() {
             continue;
         }
         c->started_ = true;
+        detail::structureChanged();
         c->startQueued_ = false;
         c->start();
     }
     pendingStart_.swap(waiting);
 }
 
-std::vector<Ref<Component>> Scene::activeComponents() const {
-    std::vector<Ref<Component>> out;
-    for (const auto& root : roots_)
-        root->visit([&](const SceneObject& o) {
-            if (!o.activeSelf_) return true; // children of an inactive object are inactive too
-            for (const auto& c : o.components_)
-                if (c->enabled_ && c->started_) out.emplace_back(c.get());
-            return true;
-        });
-    // visit() stops descending only when asked to; filter inactive subtrees here.
-    out.erase(std::remove_if(out.begin(), out.end(),
-                             [](const Ref<Component>& r) { return !r->object().activeInHierarchy(); }),
-              out.end());
-    return out;
+// Runs every frame and every physics step over the whole scene, so it walks the tree directly and
+// never descends into an inactive object: its children are inactive whatever their own flag says.
+void Scene::collectActive(const SceneObject& o, std::vector<Ref<Component>>& out) {
+    if (!o.activeSelf()) return;
+    for (const auto& c : o.components())
+        if (c->enabled_ && c->started_) out.emplace_back(c.get());
+    for (const auto& child : o.children()) collectActive(*child, out);
+}
+
+std::shared_ptr<const std::vector<Ref<Component>>> Scene::activeComponents() const {
+    // The loops hold the list they got: a rebuild during a loop makes a new one. Components that
+    // went away or were switched off since the build are skipped by the loops' own checks.
+    if (!activeCache_ || activeCacheVersion_ != detail::structureVersion()) {
+        auto out = std::make_shared<std::vector<Ref<Component>>>();
+        out->reserve(activeCache_ ? activeCache_->size() : 0);
+        for (const auto& root : roots_) collectActive(*root, *out);
+        activeCache_ = std::move(out);
+        activeCacheVersion_ = detail::structureVersion();
+    }
+    return activeCache_;
 }
 
 void Scene::fixedStep(float dt) {
     runPendingStarts();
-    for (auto& ref : activeComponents())
+    const auto running = activeComponents();
+    for (const auto& ref : *running)
         if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->fixedUpdate();
     for (auto& s : systems_) s->physicsStep(dt);
     scheduler_->physicsStepDone();
@@ -107,10 +117,12 @@ void Scene::fixedStep(float dt) {
 
 void Scene::update() {
     runPendingStarts();
-    for (auto& ref : activeComponents())
+    const auto running = activeComponents();
+    for (const auto& ref : *running)
         if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->update();
     scheduler_->frameDone();
-    for (auto& ref : activeComponents())
+    const auto late = activeComponents();
+    for (const auto& ref : *late)
         if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->lateUpdate();
 }
 
@@ -206,6 +218,7 @@ void Scene::moveSurvivorsTo(Scene& next) {
             return true;
         });
         next.roots_.push_back(std::move(moved));
+        detail::structureChanged();
     }
     // A survivor created since the last frame has not started yet; it starts in the scene it moved to.
     for (auto it = pendingStart_.begin(); it != pendingStart_.end();) {

@@ -3,6 +3,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,10 +103,13 @@ private:
     void flushAwakes();
     void destroyNow(SceneObject& o);
     void destroyComponentNow(Component& c);
-    std::vector<Ref<Component>> activeComponents() const;
+    std::shared_ptr<const std::vector<Ref<Component>>> activeComponents() const;
+    static void collectActive(const SceneObject& o, std::vector<Ref<Component>>& out);
 
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
+    mutable std::shared_ptr<const std::vector<Ref<Component>>> activeCache_;
+    mutable std::uint64_t activeCacheVersion_ = 0;
     int buildDepth_ = 0;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;

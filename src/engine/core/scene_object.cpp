@@ -1,4 +1,5 @@
 #include "engine/core/scene_object.h"
+#include "engine/core/structure_version.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -24,6 +25,7 @@ void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    if (active) detail::structureChanged();
     propagateActivation(was);
 }
 
@@ -78,6 +80,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> owned) {
     Component& c = *owned;
     c.object_ = this;
     components_.push_back(std::move(owned));
+    detail::structureChanged();
     if (scene_->building()) {
         scene_->queueAwake(c);
     } else if (activeInHierarchy()) {

@@ -1,4 +1,5 @@
 #include "engine/core/transform.h"
+#include "engine/core/structure_version.h"
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -145,6 +146,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPlacement) {
     SceneObject* p = newParent ? &newParent->object() : nullptr;
     owner_.parent_ = p;
     (p ? p->children_ : scene.roots_).push_back(std::move(self));
+    detail::structureChanged();
 
     if (keepWorldPlacement) {
         setPosition(worldPos);

@@ -68,6 +68,51 @@ TEST_F(FrameFixture, InactiveObjectAwakesOnlyWhenActivated) {
     EXPECT_EQ(journal.back(), "c.update");
 }
 
+// Counts its updates; on its first update it can build another updating object.
+struct Ticker : Component {
+    int updates = 0;
+    Ticker** spawned = nullptr;
+    void update() override {
+        if (++updates == 1 && spawned) *spawned = &object().scene().createObject("Spawned").addComponent<Ticker>();
+    }
+};
+
+TEST_F(FrameFixture, UpdatesFollowEveryChangeOfWhatIsRunningFromFrameToFrame) {
+    auto& holder = scene().createObject("Holder");
+    holder.setActive(false);
+    auto& a = scene().createObject("A");
+    Ticker* spawned = nullptr;
+    auto& ta = a.addComponent<Ticker>();
+    ta.spawned = &spawned;
+    auto& tb = scene().createObject("B").addComponent<Ticker>();
+    frame();
+    ASSERT_NE(spawned, nullptr); // built during an update: starts and updates from the next frame
+    EXPECT_EQ(spawned->updates, 0);
+    frame();
+    EXPECT_EQ(spawned->updates, 1);
+
+    tb.setEnabled(false);
+    frame();
+    tb.setEnabled(true);
+    frame();
+    EXPECT_EQ(tb.updates, 3); // frames 1, 2 and 4
+
+    a.transform().setParent(&holder.transform()); // under an inactive object: stops
+    frame();
+    EXPECT_EQ(ta.updates, 4);
+    holder.setActive(true);
+    frame();
+    EXPECT_EQ(ta.updates, 5);
+    a.transform().setParent(nullptr);
+    holder.setActive(false);
+    frame();
+    EXPECT_EQ(ta.updates, 6);
+
+    Ticker& late = a.addComponent<Ticker>();
+    frame();
+    EXPECT_EQ(late.updates, 1); // added between frames: starts and updates in the next one
+}
+
 TEST_F(FrameFixture, BuildDefersAwakeUntilTheWholeTreeExists) {
     scene().beginBuild();
     auto& root = scene().createObject("Root");
