@@ -181,6 +181,19 @@ void Doll::startHoldVehicle() {
     }
 }
 
+// A grip joint switches off contacts between the hand (or foot, or hip) and what it holds, so a
+// doll seated in a car may touch nothing but its grips: without this, a parked car would earn air
+// points. Only live grips count; once they break the doll is on its own again.
+bool Doll::heldVehicleGrounded() {
+    for (const auto& ref : holderJoints) {
+        const engine::FixedJoint* j = ref.get();
+        if (!j || j->broken() || j->destroyRequested() || !j->connectedBody()) continue;
+        auto* held = j->connectedBody()->object().getComponent<GroundDetector>();
+        if (held && held->CheckForGrounded(checkGD)) return true;
+    }
+    return false;
+}
+
 void Doll::AddArrowForce(float amount) {
     if (!pushStart) return;
     const glm::vec3 from = pushStart->transform().position();
@@ -325,7 +338,7 @@ void Doll::fixedUpdate() {
 
     checkGD.clear();
     const bool wasGrounded = isGrounded;
-    isGrounded = h->CheckForGrounded(checkGD);
+    isGrounded = h->CheckForGrounded(checkGD) || heldVehicleGrounded();
     if (wasGrounded && !isGrounded) {
         startAirTime = now;
         airCount = 0;

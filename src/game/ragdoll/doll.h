@@ -69,6 +69,7 @@ public:
     bool onVehicle = false;
     std::vector<engine::Ref<engine::FixedJoint>> holderJoints;
     std::vector<GroundDetector*> checkGD;
+    bool heldVehicleGrounded();
     float relaxVelocity = 6.0f;
     bool flyingDown = false;
     float flyDownPhase = 0.0f;

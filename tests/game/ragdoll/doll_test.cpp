@@ -6,6 +6,8 @@
 #include "game/ragdoll/vehicle.h"
 #include "ragdoll_fixture.h"
 
+#include <algorithm>
+
 using namespace game;
 using ragdolltest::DollFixture;
 
@@ -158,6 +160,46 @@ TEST_F(DollFixture, EjectLetsGoButKeepsTheDeadGripsSoTheRideStateLasts) {
     EXPECT_FALSE(eject.activeSelf());
     EXPECT_FALSE(vehicle.running);
     EXPECT_EQ(doll()->state, DOLL_SIMULATE_STATE::ON_VEHICLE) << "still within reach of the car";
+}
+
+TEST_F(DollFixture, ADollHeldOnlyByItsGripsToAParkedCarEarnsNoAir) {
+    // The floor sits well below the doll's feet; the car stands on it, reaching up to the doll.
+    addFloor();
+    floor->transform().setPosition({0.0f, -7.0f, 0.0f});
+    auto& car = scene().createObject("Vehicle");
+    car.transform().setPosition({0.0f, -3.75f, 0.0f});
+    auto& box = car.addComponent<engine::BoxCollider>();
+    box.setSize({4.0f, 4.5f, 2.0f});
+    car.addComponent<engine::RigidBody>().setMass(400.0f);
+    auto& vehicle = car.addComponent<Vehicle>();
+    vehicle.holdMultiple = 1000; // grips that hold whatever the doll's template says
+    // Seated deep in its car the doll touches nothing of it: only the grips join the two.
+    doll()->IngnoreCollider(box);
+    frames(1);
+    launch(1.0f, &vehicle);
+    ASSERT_FALSE(doll()->holderJoints.empty());
+    gameSeconds(2.0);
+    ASSERT_TRUE(doll()->holdVehicle());
+    EXPECT_EQ(gc->score->airScore, 0);
+    EXPECT_LT(doll()->TotalAirTime, 0.2f);
+
+    // Once it lets go, the grips no longer connect it: falling through the car, it is in the air.
+    doll()->Eject();
+    gameSeconds(0.3);
+    EXPECT_GT(doll()->TotalAirTime, 0.2f);
+}
+
+TEST_F(DollFixture, ABrokenHeadBoneKeepsTheDollRelaxedForTheRestOfTheRound) {
+    addFloor();
+    frames(1);
+    launch();
+    part("Head").Damage(doll()->partBreakForce + 1, part("Head").transform().position());
+    frames(1);
+    ASSERT_NE(std::find(doll()->listBreakPart.begin(), doll()->listBreakPart.end(), "Head"),
+              doll()->listBreakPart.end());
+    floor->transform().setPosition({0.0f, -400.0f, 0.0f});
+    gameSeconds(0.5);
+    EXPECT_EQ(doll()->state, DOLL_SIMULATE_STATE::RELAX) << "falling freely, but the head is broken";
 }
 
 TEST_F(DollFixture, ADollThatGripsNothingStopsTheEngineAtOnce) {
