@@ -3,6 +3,7 @@
 #include "engine/app/app.h"
 #include "engine/app/clip_parade.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_test_scene.h"
 #include "engine/time/time.h"
 #include "engine/ui/gallery.h"
@@ -11,11 +12,15 @@
 #include "engine/host/host_activity.h"
 #include "game/ads/reward_break.h"
 #include "game/headless_round.h"
+#include "game/hud/ingame_ui_controller.h"
 #include "game/menus/menu_components.h"
 #include "game/progression/game_flow_data.h"
+#include "game/presentation/ingame_camera.h"
 #include "game/progression/player_persistent_data.h"
+#include "game/ragdoll/doll.h"
+#include "game/ragdoll/doll_anima.h"
+#include "game/ragdoll/vehicle.h"
 #include "game/round/game_controller.h"
-#include "game/round/launch_control.h"
 #include "game/systems.h"
 
 #include <cstdio>
@@ -76,9 +81,77 @@ int runReviewScreen(engine::App& app, const GameOptions& o) {
     return app.runWindow(windowSettings(o), cb);
 }
 
-// The game in a window: the gameplay scene of the chosen level. The launch control on screen (or
-// Space) sweeps the power bar and launches on release; D resets, E ejects, R uses the kit, S hides
-// the interface, Esc pauses. --autolaunch holds the launch by itself, for scripted runs.
+// --no-launch: the chosen pose, framed close on the rider so a contact sheet shows how the doll
+// sits. The follow camera is switched off; nothing launches. False (and a message) for a pose the
+// vehicle's set does not have.
+bool showPoseCloseUp(GameController& gc, const GameOptions& o, std::string& error) {
+    Doll* doll = gc.currentDoll.get();
+    if (!doll) {
+        error = "the doll could not be built";
+        return false;
+    }
+    DollAnima& anima = dollAnimaOf(*doll);
+    const int size = anima.getMaxPose(doll->savedPrefix);
+    if (o.pose >= size) {
+        error = "the pose set \"" + doll->savedPrefix + "\" has " + std::to_string(size) + " poses (0 to " +
+                std::to_string(size - 1) + "), not pose " + std::to_string(o.pose);
+        return false;
+    }
+    doll->loadPose(doll->savedPrefix, o.pose);
+    if (auto* follow = gc.scene().findObjectOfType<IngameCamera>()) follow->setEnabled(false);
+    if (engine::Camera* cam = engine::Camera::main(gc.scene())) {
+        const Vehicle* v = gc.currentVehicle.get();
+        const glm::vec3 at = v ? v->transform().position() : doll->transform().position();
+        // Long vehicles need a wider frame; the view is 16:9, so 8 units of half height show 28 across.
+        const float half = v && v->prefix == "SchoolBus" ? 9.0f : 6.5f;
+        cam->object().transform().setPosition({at.x, at.y + 0.3f, -10.0f});
+        cam->orthographicSize = half;
+    }
+    return true;
+}
+
+// Headless --no-launch: build the round, pose, save the picture, print what was shown.
+int runPosedRound(engine::App& app, const GameOptions& o) {
+    GameFlowData* data = ensurePersistentSystems(app.scenes().current());
+    if (!data) return 1;
+    if (!data->chooseLevel(o.level)) {
+        std::fprintf(stderr, "crashdoll: there is no level with id %d\n", o.level);
+        return engine::kUsageError;
+    }
+    if (!getPrefab(data->dollPoolPrefab, o.doll) || (o.vehicle != -1 && !getPrefab(data->vehiclePoolPrefab, o.vehicle)) ||
+        (o.kit != -1 && !getPrefab(data->kitPoolPrefab, o.kit))) {
+        std::fprintf(stderr, "crashdoll: there is no doll, vehicle or kit with that id (-1 is none)\n");
+        return engine::kUsageError;
+    }
+    if (!app.scenes().loadScene("gameplay")) return 1;
+    GameController* gc = GameController::instance.get();
+    if (!gc) return 1;
+    app.runHeadless([&] { return gc->State() == GAMESTATE::PREGAME_READY; }, 10);
+    gc->createDoll(o.doll);
+    gc->createVehicle(o.vehicle);
+    gc->createKit(o.kit);
+    app.runHeadless({}, 1);
+    std::string error;
+    if (!showPoseCloseUp(*gc, o, error)) {
+        std::fprintf(stderr, "crashdoll: %s\n", error.c_str());
+        return engine::kUsageError;
+    }
+    app.runHeadless({}, o.app.frames > 0 ? o.app.frames : 3);
+    const std::string shot = o.screenshot.empty() ? "pose.png" : o.screenshot;
+    const bool saved = app.saveScreenshot(shot);
+    const Doll* d = gc->currentDoll.get();
+    nlohmann::json out{{"level", o.level},
+                       {"doll", o.doll},
+                       {"vehicle", o.vehicle},
+                       {"pose", d ? d->savedPrefix + std::to_string(d->currentPose) : ""},
+                       {"screenshot", saved ? shot : ""}};
+    std::cout << out.dump() << std::endl;
+    return saved ? 0 : 1;
+}
+
+// The game in a window: the gameplay scene of the chosen level. The HUD's launch button (or Space)
+// sweeps the power bar and launches on release, Esc pauses; D resets, E ejects, R uses the kit and
+// S hides the interface. --autolaunch holds the HUD's launch by itself, for scripted runs.
 int runWindowedGame(engine::App& app, const GameOptions& o) {
     GameFlowData* data = ensurePersistentSystems(app.scenes().current());
     if (!data) return 1;
@@ -125,18 +198,17 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
             if (o.doll != gc->lastDollID) gc->createDoll(o.doll);
             gc->createVehicle(o.vehicle);
             gc->createKit(o.kit);
-        }
-        if (!autoHeld && gc->State() == GAMESTATE::PREGAME_READY) {
-            if (LaunchControl* control = gc->scene().findObjectOfType<LaunchControl>()) {
-                control->holdLaunch(o.autolaunch);
-                autoHeld = true;
+            std::string error;
+            if (o.noLaunch && !showPoseCloseUp(*gc, o, error)) {
+                std::fprintf(stderr, "crashdoll: %s\n", error.c_str());
+                app.quit();
             }
         }
-        if (app.input().keyDown(engine::KeyCode::Escape)) {
-            if (gc->State() == GAMESTATE::PAUSE)
-                gc->resumeGame();
-            else
-                gc->pauseGame();
+        if (!autoHeld && !o.noLaunch && gc->State() == GAMESTATE::PREGAME_READY) {
+            if (IngameUIController* hud = gc->scene().findObjectOfType<IngameUIController>()) {
+                hud->holdLaunch(o.autolaunch);
+                autoHeld = true;
+            }
         }
     };
     cb.afterFrame = [&] {
@@ -157,6 +229,7 @@ int runGame(int argc, char** argv) {
     GameOptions options;
     if (auto code = parseGameOptions(argc, argv, options)) return *code;
     PlayerPersistentData::unlockAllFromCommandLine = options.unlockAll;
+    GameFlowData::languageOverride = options.app.lang;
     if (options.app.headless) {
         // Headless means no window and no sound, whatever the machine has.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -173,6 +246,7 @@ int runGame(int argc, char** argv) {
     if (options.gallery || options.renderTest) return runReviewScreen(app, options);
     if (!options.app.headless) return runWindowedGame(app, options);
 
+    if (options.noLaunch) return runPosedRound(app, options);
     if (options.app.frames > 0) {
         // A bare run of the engine for a number of frames (smoke tests).
         app.runHeadless({}, options.app.frames);

@@ -23,6 +23,10 @@ struct GameOptions {
     std::vector<float> useKitAt;
     std::string screenshot;
     std::vector<std::pair<float, std::string>> screenshotsAt;
+    // Spawn and pose the doll, never launch (contact sheets of the poses); `pose` is the index in
+    // the pose set of the chosen vehicle.
+    bool noLaunch = false;
+    int pose = 0;
     bool gallery = false;
     bool renderTest = false;
     // Every item and level counts as owned (for trying content; never set in a shipping build).

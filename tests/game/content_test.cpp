@@ -3,14 +3,23 @@
 #include "engine/content/template.h"
 #include "game/game_components.h"
 #include "game/menus/menu_components.h"
+#include "engine/physics/rigid_body.h"
 #include "game/progression/game_flow_data.h"
+#include "game/ragdoll/doll.h"
+#include "game/ragdoll/doll_anima.h"
+#include "game/ragdoll/doll_part.h"
+#include "game/ragdoll/vehicle.h"
 #include "game/round/game_controller.h"
 #include "game/systems.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <string>
 
 // Every file under content/ that the game can load builds without an error, so a broken file never
 // reaches a player.
@@ -89,4 +98,92 @@ TEST(ContentTest, MenuAndGameplayReachEachOtherBehindTheMask) {
     gc->toMenu();
     app.runHeadless([&] { return app.scenes().current().name() == "menu" && !mask->activeSelf(); }, 120);
     EXPECT_EQ(app.scenes().current().name(), "menu");
+}
+
+namespace {
+
+const char* const kBodyParts[] = {"Head",     "Hip",      "Spine",     "Chest",    "LeftArm",
+                                  "LeftHand", "RightArm", "RightHand", "LeftLeg",  "LeftKnee",
+                                  "LeftFoot", "RightLeg", "RightKnee", "RightFoot"};
+
+bool below(const engine::SceneObject& o, const engine::SceneObject& ancestor) {
+    for (const engine::SceneObject* p = o.parentObject(); p; p = p->parentObject())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+void expectIdsUniqueAndNotNegative(const std::vector<game::CatalogueEntry>& pool, const char* what) {
+    std::set<int> ids;
+    for (const auto& e : pool) {
+        EXPECT_GE(e.id, 0) << what << " " << e.itemName;
+        EXPECT_TRUE(ids.insert(e.id).second) << what << " id " << e.id << " is used twice";
+        EXPECT_GE(e.price, 0) << what << " " << e.itemName;
+        EXPECT_FALSE(e.itemName.empty()) << what << " " << e.id << " has no name";
+    }
+}
+
+} // namespace
+
+// What the game relies on in every doll and vehicle of the catalogue: the fourteen named parts
+// once each below the hip, a pose set for every vehicle with every pose of it present, ids that
+// tell the items apart, and the first doll free.
+TEST(ContentTest, EveryDollAndVehicleOfTheCatalogueCarriesWhatTheGameNeeds) {
+    engine::AppOptions o;
+    o.headless = true;
+    engine::App app(o);
+    game::registerGameComponents();
+    game::registerMenuComponents();
+    game::GameFlowData* data = game::ensurePersistentSystems(app.scenes().current());
+    ASSERT_NE(data, nullptr);
+    engine::Scene& scene = app.scenes().current();
+
+    expectIdsUniqueAndNotNegative(data->dollPoolPrefab, "doll");
+    expectIdsUniqueAndNotNegative(data->vehiclePoolPrefab, "vehicle");
+    const game::CatalogueEntry* first = game::getPrefab(data->dollPoolPrefab, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->price, 0) << "the first doll is free";
+
+    std::set<std::string> prefixes;
+    for (const auto& entry : data->vehiclePoolPrefab) {
+        SCOPED_TRACE(entry.itemName);
+        engine::SceneObject& v = engine::instantiate(*entry.prefab, scene);
+        const auto* vehicle = v.getComponent<game::Vehicle>();
+        ASSERT_NE(vehicle, nullptr);
+        EXPECT_EQ(vehicle->id, entry.id);
+        const auto& sets = game::DollAnima::poseSets();
+        EXPECT_TRUE(std::any_of(sets.begin(), sets.end(), [&](const auto& s) { return s.first == vehicle->prefix; }))
+            << "\"" << vehicle->prefix << "\" is no pose set";
+        EXPECT_NE(vehicle->prefix, "NoVehicle");
+        EXPECT_TRUE(prefixes.insert(vehicle->prefix).second) << "two vehicles share \"" << vehicle->prefix << "\"";
+        EXPECT_FALSE(vehicle->parts.empty());
+        v.destroy();
+    }
+    EXPECT_EQ(prefixes.size(), game::DollAnima::poseSets().size() - 1) << "one vehicle per pose set";
+
+    for (const auto& entry : data->dollPoolPrefab) {
+        SCOPED_TRACE(entry.itemName);
+        engine::SceneObject& d = engine::instantiate(*entry.prefab, scene);
+        auto* doll = d.getComponent<game::Doll>();
+        ASSERT_NE(doll, nullptr);
+        EXPECT_EQ(doll->id, entry.id);
+        std::map<std::string, int> seen;
+        for (const engine::RigidBody* b : d.getComponentsInChildren<engine::RigidBody>()) ++seen[b->object().name()];
+        const game::DollPart* hip = doll->findPart("Hip");
+        ASSERT_NE(hip, nullptr);
+        for (const char* name : kBodyParts) {
+            EXPECT_EQ(seen[name], 1) << name;
+            const game::DollPart* part = doll->findPart(name);
+            ASSERT_NE(part, nullptr) << name;
+            if (part != hip) {
+                EXPECT_TRUE(below(part->object(), hip->object())) << name << " is not below the hip";
+            }
+        }
+        const game::DollAnima* anima = d.getComponent<game::DollAnima>();
+        ASSERT_NE(anima, nullptr);
+        for (const auto& [prefix, size] : game::DollAnima::poseSets())
+            for (int i = 0; i < size; ++i)
+                EXPECT_TRUE(anima->anima->hasState(prefix + std::to_string(i))) << prefix << i;
+        d.destroy();
+    }
+    scene.endFrame();
 }

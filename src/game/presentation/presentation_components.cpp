@@ -6,12 +6,12 @@
 #include "engine/physics/collision.h"
 #include "engine/ui/button.h"
 #include "engine/ui/filled_sprite.h"
+#include "game/hud/hud_components.h"
 #include "game/presentation/game_particles_manager.h"
 #include "game/presentation/hexagon_pieces.h"
 #include "game/presentation/ingame_camera.h"
 #include "game/presentation/parallax.h"
 #include "game/round/ingame_raycast_prop.h"
-#include "game/round/launch_control.h"
 #include "game/round/power_bar.h"
 #include "game/round/prop.h"
 #include "game/round/prop_placer.h"
@@ -149,12 +149,7 @@ void registerPresentationComponents() {
         ctx.objectRef(
             f, "ready", [&b](SceneObject& s) { b.ready = &s; }, true);
     });
-    ComponentRegistry::add("LaunchControl", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
-        f.allowOnly({"type", "bar", "launchButton"});
-        auto& l = o.addComponent<LaunchControl>();
-        componentRef(ctx, f, "bar", l.bar, false);
-        componentRef(ctx, f, "launchButton", l.launchButton);
-    });
+    registerHudComponents();
 }
 
 } // namespace game

@@ -12,6 +12,7 @@
 namespace game {
 
 engine::Ref<GameFlowData> GameFlowData::registered;
+std::string GameFlowData::languageOverride;
 
 const CatalogueEntry* getPrefab(const std::vector<CatalogueEntry>& pool, int id) {
     for (const auto& e : pool)
@@ -32,8 +33,40 @@ void GameFlowData::awake() {
         return;
     }
     registered = this;
+    LoadLanguagleFile();
     object().dontDestroyOnLoad();
     SortLevels();
+}
+
+void GameFlowData::LoadLanguagleFile() {
+    LoadLanguagleFile(languageOverride.empty() ? systemLanguage() : languageOverride);
+}
+
+void GameFlowData::LoadLanguagleFile(const std::string& language) {
+    auto load = [](const std::string& path, const LanguagePack* fallback) {
+        std::vector<std::string> problems;
+        std::string text;
+        try {
+            text = engine::Resources::loadText(path);
+        } catch (const engine::ContentError& e) {
+            problems.push_back(e.what());
+        }
+        LanguagePack pack = LanguagePack::parse(text, "content/" + path, fallback, problems);
+        for (const std::string& p : problems)
+            engine::Log::error("language pack: {}{}", p, fallback ? "; English is shown instead" : "");
+        return pack;
+    };
+    langEN = load(langEngPack, nullptr);
+    langRUS = load(langRusPack, &langEN);
+    langGER = load(langGerPack, &langEN);
+    langSPN = load(langSpnPack, &langEN);
+    langITA = load(langItaPack, &langEN);
+    const std::string chosen = packForLanguage(language);
+    selectedLangpack = chosen == "de"   ? langGER
+                       : chosen == "it" ? langITA
+                       : chosen == "ru" ? langRUS
+                       : chosen == "es" ? langSPN
+                                        : langEN;
 }
 
 namespace {

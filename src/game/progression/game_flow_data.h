@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/lang/language_pack.h"
 #include "game/progression/catalogue_entry.h"
 
 #include <memory>
@@ -35,7 +36,25 @@ public:
     bool loadLevelsList = false;
     int simulateCount = 0;
 
+    // The five language packs as parsed, and the one every text of the run is read from.
+    LanguagePack langEN, langRUS, langGER, langSPN, langITA;
+    LanguagePack selectedLangpack;
+    // Where the pack texts come from (content paths).
+    std::string langEngPack = "lang/en.json";
+    std::string langRusPack = "lang/ru.json";
+    std::string langGerPack = "lang/de.json";
+    std::string langSpnPack = "lang/es.json";
+    std::string langItaPack = "lang/it.json";
+    // The language the command line asked for ("en", "ru", "de", "es", "it"); empty: the system's.
+    static std::string languageOverride;
+
     void awake() override;
+
+    // Parses the five packs and selects one by `language` (a locale name such as "de_DE.UTF-8");
+    // without one, by the command line's choice or else the system's language. A pack that does
+    // not parse or lacks keys takes English for what it lacks, and says so in the log.
+    void LoadLanguagleFile();
+    void LoadLanguagleFile(const std::string& language);
 
     // Fills the pools from content/catalogue.json (throws ContentError for a broken catalogue).
     void loadCatalogue(const std::string& file = "catalogue.json");

@@ -21,6 +21,7 @@
 #include "game/round/level.h"
 #include "game/round/prop_placer.h"
 #include "game/round/random_hexagon.h"
+#include "game/shop/ingame_shop_ui.h"
 
 #include <cmath>
 
@@ -393,6 +394,44 @@ void GameController::nextPose() {
 
 void GameController::prevPose() {
     if (Doll* d = currentDoll.get()) d->prevPose();
+}
+
+// ---- selection -----------------------------------------------------------------------------------
+
+namespace {
+IngameShopUI* shopOf(GameController& gc) {
+    if (!gc.ingameShopUI) gc.ingameShopUI = gc.scene().findObjectOfType<IngameShopUI>(true);
+    return gc.ingameShopUI.get();
+}
+} // namespace
+
+void GameController::selectDolls() {
+    engine::Log::info("AD");
+    engine::HostActivity::call("ShowAD");
+    if (IngameShopUI* shop = shopOf(*this)) shop->showList(SHOP_TYPE::DOLL, nullptr);
+}
+
+void GameController::selectVehicles() {
+    engine::Log::info("AD");
+    engine::HostActivity::call("ShowAD");
+    if (IngameShopUI* shop = shopOf(*this)) shop->showList(SHOP_TYPE::VEHICLE, nullptr);
+}
+
+void GameController::selectKits() {
+    OpenAD::Instance().YSAD("selectKitsAD");
+    if (IngameShopUI* shop = shopOf(*this)) shop->showList(SHOP_TYPE::KIT, nullptr);
+}
+
+void GameController::selectProps() {
+    engine::Log::info("AD");
+    engine::HostActivity::call("ShowAD");
+    if (iCamera) iCamera->propsView = true;
+    if (currentLevel) currentLevel->showPropPlacers();
+    setState(GAMESTATE::PREGAME_PROPS);
+}
+
+void GameController::ClearProps() {
+    if (currentLevel) currentLevel->clearProps();
 }
 
 } // namespace game

@@ -109,6 +109,12 @@ public:
     float capturedFaceAspect = 16.0f / 9.0f;
     void nextPose();
     void prevPose();
+    // The in-round lists and the prop placing, opened from the interface's buttons.
+    void selectDolls();
+    void selectVehicles();
+    void selectKits();
+    void selectProps();
+    void ClearProps();
 
     void handleDebugKeys(const DebugKeys& keys);
     // Where the debug keys come from (the input layer sets it; tests may too).

@@ -1,6 +1,4 @@
-#include "engine/input/input.h"
 #include "engine/ui/filled_sprite.h"
-#include "game/round/launch_control.h"
 #include "game/round/power_bar.h"
 #include "game/round/round_fixture.h"
 
@@ -110,39 +108,6 @@ TEST_F(PowerBarFixture, PropPlacingShowsOnlyTheReadyButton) {
     bar->prepare();
     EXPECT_TRUE(dismount->activeSelf());
     EXPECT_FALSE(ready->activeSelf());
-}
-
-// The plain launch control: Space held sweeps the bar, its release launches with the fill shown,
-// and the bar follows the round's states.
-TEST_F(PowerBarFixture, HoldingSpaceSweepsTheBarAndTheReleaseLaunchesWithItsFill) {
-    engine::Input input;
-    struct Restore {
-        engine::Input* was;
-        ~Restore() { engine::Input::setCurrent(was); }
-    } restore{engine::Input::current()};
-    engine::Input::setCurrent(&input);
-    auto& control = bar->object().addComponent<game::LaunchControl>();
-    control.bar = bar;
-    auto frameWith = [&](std::initializer_list<engine::InputEvent> events) {
-        input.beginFrame();
-        for (const auto& e : events) input.feed(e);
-        frames(1);
-    };
-    frameWith({});
-    frameWith({engine::InputEvent::keyDown(engine::KeyCode::Space)});
-    for (int i = 0; i < 20; ++i) frameWith({});
-    const float shown = bar->Value();
-    EXPECT_GT(shown, 0.3f);
-    EXPECT_EQ(gc->State(), game::GAMESTATE::PREGAME_READY);
-    frameWith({engine::InputEvent::keyUp(engine::KeyCode::Space)});
-    EXPECT_EQ(gc->State(), game::GAMESTATE::SIMULATING);
-    EXPECT_FALSE(dismount->activeSelf()) << "the launch button stays up during the ride";
-    // Space during the ride launches nothing more; a reset brings the empty bar back.
-    frameWith({engine::InputEvent::keyDown(engine::KeyCode::Space)});
-    EXPECT_FALSE(bar->down);
-    gc->resetSimulate();
-    EXPECT_TRUE(dismount->activeSelf());
-    EXPECT_FLOAT_EQ(bar->Value(), 0.0f);
 }
 
 } // namespace

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Writes dolls 1 to 3 under content/dolls/ from doll 0, which is kept by hand.
+
+Every doll shares doll 0's skeleton (joint offsets, colliders, hinge limits, grip points), so the
+poses fit them all; a doll differs in its look (colours, outline, head and body shapes) and its
+feel: weight, grip, and toughness (`partBreakForce`, `partJointBreakForce`, `minDamage`).
+Run: python3 scripts/content/dolls.py
+"""
+import copy
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "dolls")
+
+DOLLS = [
+    # A heavy, tough stunt performer with a square jaw: hard to break, grips hard.
+    dict(file="doll1", id=1, price=1500, name="Stuntman", main="#d8443a", alter="#a82f27", outline="#5a1410",
+         mass=1.25, partBreakForce=42, partJointBreakForce=40000, minDamage=14, holderBreakForce=340,
+         pushForce=190, springForce=380, head="box", headSize=(1.05, 1.15), torso=1.12),
+    # A light, floppy rag doll with a big round head: it breaks and tears easily and lets go early.
+    dict(file="doll2", id=2, price=2500, name="Rag Doll", main="#5fbf6a", alter="#43984d", outline="#1d4a23",
+         mass=0.75, partBreakForce=20, partJointBreakForce=11000, minDamage=6, holderBreakForce=180,
+         pushForce=100, springForce=220, head="circle", headSize=(1.3, 1.3), torso=0.9),
+    # A steel robot: very heavy, bolts hold, only big hits count.
+    dict(file="doll3", id=3, price=5000, name="Robot", main="#8fa3b8", alter="#6b7f94", outline="#27313b",
+         mass=1.35, partBreakForce=60, partJointBreakForce=70000, minDamage=20, holderBreakForce=380,
+         pushForce=240, springForce=480, head="box", headSize=(1.15, 1.0), torso=1.2),
+]
+
+TORSO = ("Hip", "Spine", "Chest")
+
+
+def restyle(node, spec, parent=None):
+    name = node.get("name")
+    for c in node.get("components", []):
+        if c["type"] == "RigidBody":
+            c["mass"] = round(c["mass"] * spec["mass"], 2)
+    for child in node.get("children", []):
+        if child["name"] in ("Body", "rrr") and parent is None:
+            for s in child.get("components", []):
+                if s.get("type") != "ShapeSprite":
+                    continue
+                outline = child["name"] == "rrr"
+                if outline and s["color"].lower() == "#6e4b0c":
+                    s["color"] = spec["outline"]
+                elif not outline:
+                    s["color"] = spec["alter"] if name.startswith("Left") else spec["main"]
+                big = s["size"][0] > 0.5 or name != "Head"
+                if name == "Head" and big:
+                    pad = 0.1 if outline else 0.0
+                    w, h = spec["headSize"]
+                    s["shape"] = spec["head"]
+                    s["size"] = [round(w + pad, 3), round(h + pad, 3)]
+                    if spec["head"] == "box":
+                        s["cornerRadius"] = 0.3
+                elif name in TORSO:
+                    s["size"][0] = round(s["size"][0] * spec["torso"], 3)
+        restyle(child, spec, None if child["name"] not in ("Body", "rrr") else child)
+
+
+def main():
+    base = json.load(open(os.path.join(ROOT, "doll0.json")))
+    for spec in DOLLS:
+        d = copy.deepcopy(base)
+        d["name"] = "Doll%d" % spec["id"]
+        doll = d["components"][0]
+        doll.update({"id": spec["id"], "price": spec["price"], "itemName": spec["name"], "mainColor": spec["main"],
+                     "alterColor": spec["alter"]})
+        for k in ("partBreakForce", "partJointBreakForce", "minDamage", "holderBreakForce", "pushForce",
+                  "springForce"):
+            doll[k] = spec[k]
+        for child in d["children"]:
+            restyle(child, spec)
+        with open(os.path.join(ROOT, spec["file"] + ".json"), "w") as f:
+            json.dump(d, f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()

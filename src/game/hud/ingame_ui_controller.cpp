@@ -1,0 +1,219 @@
+#include "game/hud/ingame_ui_controller.h"
+
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/grid.h"
+#include "engine/ui/label.h"
+#include "game/lang/ingame_multilang.h"
+#include "game/presentation/endgame_ui_controller.h"
+#include "game/progression/game_flow_data.h"
+#include "game/progression/player_persistent_data.h"
+#include "game/round/game_controller.h"
+#include "game/round/ingame_raycast_prop.h"
+#include "game/round/level.h"
+#include "game/round/power_bar.h"
+#include "game/shop/ingame_shop_ui.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace game {
+
+namespace {
+void setShown(const engine::Ref<engine::SceneObject>& o, bool on) {
+    if (o) o->setActive(on);
+}
+} // namespace
+
+GameController* IngameUIController::controller() const {
+    return gameController ? gameController.get() : GameController::instance.get();
+}
+
+void IngameUIController::awake() {
+    // The controller is awake by now when it comes first in the scene; it then finds the widgets
+    // it shows and hides before its first round is set up.
+    if (GameController* gc = GameController::instance.get()) {
+        if (!gc->propsButton) gc->propsButton = propsButton;
+        if (!gc->useKitButton) gc->useKitButton = useKitButton;
+        if (!gc->ejectButton) gc->ejectButton = ejectButton;
+        if (!gc->lbCount && lbCount) gc->lbCount = &lbCount->object();
+        if (!gc->UIs) gc->UIs = &object();
+    }
+    using Op = void (GameController::*)();
+    const std::pair<const char*, Op> forwarded[] = {
+        {"selectDolls", &GameController::selectDolls}, {"selectVehicles", &GameController::selectVehicles},
+        {"selectKits", &GameController::selectKits},   {"selectProps", &GameController::selectProps},
+        {"ClearProps", &GameController::ClearProps},   {"nextPose", &GameController::nextPose},
+        {"prevPose", &GameController::prevPose},       {"pauseGame", &GameController::pauseGame},
+        {"resumeGame", &GameController::resumeGame},   {"toMenu", &GameController::toMenu},
+        {"toLevels", &GameController::toLevels},       {"Eject", &GameController::Eject},
+        {"UseKit", &GameController::UseKit},
+    };
+    registerMessage("InteractScreen", [this] {
+        if (IngameRaycastProp* tap = scene().findObjectOfType<IngameRaycastProp>()) tap->InteractScreen();
+    });
+    for (const auto& [name, op] : forwarded)
+        registerMessage(name, [this, op = op] {
+            if (GameController* gc = controller()) (gc->*op)();
+        });
+}
+
+void IngameUIController::start() {
+    gameController = GameController::instance;
+    playerData = PlayerPersistentData::instance();
+    data = GameFlowData::instance();
+    if (GameController* gc = gameController.get()) {
+        states_ = gc->OnStateChange.subscribe([this](GAMESTATE s) { OnGameStateChange(s); });
+        scores_ = gc->score->OnScoreChange.subscribe([this](std::int64_t total) { ShowScore(total); });
+    }
+    if (iMultilang && data) iMultilang->ChangeLanguage(data->selectedLangpack);
+    if (engine::Button* b = launchButton.get()) {
+        pressed_ = b->onPress.subscribe([this] { pressLaunch(); });
+        released_ = b->onRelease.subscribe([this] { releaseLaunch(); });
+    }
+    // The controller may have set up its first round before this interface woke; start from
+    // where the round is rather than from the scene's own first look.
+    if (GameController* gc = gameController.get()) {
+        if (gc->State() != GAMESTATE::JUST_LOADED) OnGameStateChange(gc->State());
+        ShowScore(gc->score->totalScore);
+    }
+}
+
+void IngameUIController::onDestroy() {
+    states_ = {};
+    scores_ = {};
+    pressed_ = {};
+    released_ = {};
+}
+
+void IngameUIController::OnGameStateChange(GAMESTATE state) {
+    const GAMESTATE before = shownState_;
+    shownState_ = state;
+    PowerBar* bar = pBar.get();
+    switch (state) {
+    case GAMESTATE::JUST_LOADED: break;
+    case GAMESTATE::PREGAME_READY:
+        setShown(simulating, true);
+        setShown(endgame, false);
+        setShown(pause, false);
+        setShown(groupBottomPropPlacing, false);
+        setShown(groupBottomSimulating, false);
+        if (bar) {
+            bar->object().setActive(true);
+            bar->prepare();
+        }
+        if (buttonGrid) {
+            buttonGrid->object().setActive(true);
+            buttonGrid->reposition();
+        }
+        break;
+    case GAMESTATE::PREGAME_PROPS:
+        setShown(simulating, true);
+        setShown(endgame, false);
+        setShown(pause, false);
+        setShown(groupBottomPropPlacing, true);
+        setShown(groupBottomSimulating, false);
+        if (bar) {
+            bar->object().setActive(true);
+            bar->propsplacing();
+        }
+        if (buttonGrid) buttonGrid->object().setActive(false);
+        break;
+    case GAMESTATE::SIMULATING:
+        setShown(simulating, true);
+        setShown(endgame, false);
+        setShown(pause, false);
+        setShown(groupBottomPropPlacing, false);
+        setShown(groupBottomSimulating, true);
+        if (bar) {
+            bar->object().setActive(true);
+            bar->simulating();
+        }
+        if (buttonGrid) buttonGrid->object().setActive(false);
+        if (simulatingGrid) simulatingGrid->reposition();
+        break;
+    case GAMESTATE::POSTGAME: {
+        setShown(simulating, false);
+        setShown(endgame, true);
+        setShown(pause, false);
+        // Back from a pause taken on the end screen the round is settled already: showing it
+        // again would store the best and credit the coins a second time.
+        if (before == GAMESTATE::PAUSE) break;
+        GameController* gc = controller();
+        if (!gc) break;
+        const Score& s = *gc->score;
+        if (EndgameUIController* end = endgameController.get())
+            end->show(s.totalScore, s.damageScore, s.airScore, s.flipScore, s.boneBreakScore, s.vehicleScore,
+                      s.dismemberScore);
+        ShowScore(s.totalScore);
+        break;
+    }
+    case GAMESTATE::PAUSE:
+        setShown(simulating, false);
+        setShown(endgame, false);
+        setShown(pause, true);
+        break;
+    }
+}
+
+void IngameUIController::ShowScore(std::int64_t total) {
+    if (lbScore) lbScore->setText(std::to_string(total));
+    if (!lbBest) return;
+    const GameController* gc = controller();
+    const Level* level = gc ? gc->currentLevel.get() : nullptr;
+    PlayerPersistentData* p = playerData ? playerData : PlayerPersistentData::instance();
+    lbBest->setText(std::to_string(p ? p->getBestScore(level ? level->levelID : 0) : 0));
+}
+
+void IngameUIController::pressLaunch() {
+    const GameController* gc = controller();
+    if (pBar && gc && gc->State() == GAMESTATE::PREGAME_READY) pBar->dismountDown();
+}
+
+void IngameUIController::releaseLaunch() {
+    const GameController* gc = controller();
+    if (pBar && pBar->down && gc && gc->State() == GAMESTATE::PREGAME_READY) pBar->dismountUp();
+}
+
+void IngameUIController::togglePause() {
+    GameController* gc = controller();
+    if (!gc) return;
+    // An open list closes first, as its close button would.
+    IngameShopUI* shop = gc->ingameShopUI ? gc->ingameShopUI.get() : scene().findObjectOfType<IngameShopUI>(true);
+    if (shop && shop->isOpen()) {
+        shop->hide();
+        return;
+    }
+    switch (gc->State()) {
+    case GAMESTATE::PAUSE: gc->resumeGame(); break;
+    case GAMESTATE::PREGAME_READY:
+    case GAMESTATE::PREGAME_PROPS:
+    case GAMESTATE::SIMULATING: gc->pauseGame(); break;
+    default: break;
+    }
+}
+
+void IngameUIController::update() {
+    if (lbCount) {
+        if (const GameController* gc = controller()) lbCount->setText(gc->lbCountText);
+    }
+    const engine::Input* in = engine::Input::current();
+    if (!in) return;
+    if (in->keyDown(engine::KeyCode::Space)) pressLaunch();
+    if (in->keyUp(engine::KeyCode::Space)) releaseLaunch();
+    if (in->keyDown(engine::KeyCode::Escape)) togglePause();
+}
+
+void IngameUIController::holdLaunch(float seconds) {
+    pressLaunch();
+    startSequence(holdFor(seconds));
+}
+
+engine::Task IngameUIController::holdFor(float seconds) {
+    co_await engine::waitSeconds(seconds);
+    releaseLaunch();
+}
+
+} // namespace game

@@ -1,0 +1,170 @@
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/grid.h"
+#include "engine/ui/label.h"
+#include "game/presentation/endgame_ui_controller.h"
+#include "game/round/power_bar.h"
+#include "game/shop/ingame_shop_ui.h"
+#include "game/hud/hud_fixture.h"
+
+namespace {
+
+using game::GAMESTATE;
+
+struct HudTest : hudtest::HudFixture {
+    game::PowerBar& bar() { return *hud->pBar; }
+    bool gridShown() { return hud->buttonGrid->object().activeInHierarchy(); }
+};
+
+TEST_F(HudTest, AHudThatWakesAfterTheFirstRoundStartsInTheReadyLook) {
+    ASSERT_EQ(gc->State(), GAMESTATE::PREGAME_READY);
+    EXPECT_TRUE(shown(hud->simulating));
+    EXPECT_FALSE(shown(hud->pause));
+    EXPECT_FALSE(shown(hud->endgame));
+    EXPECT_TRUE(gridShown());
+    EXPECT_TRUE(shown(bar().dismount));
+    EXPECT_EQ(hud->lbScore->text(), "0");
+    // The widgets the controller drives are the HUD's.
+    EXPECT_EQ(gc->ejectButton.get(), hud->ejectButton.get());
+    EXPECT_EQ(gc->useKitButton.get(), hud->useKitButton.get());
+    EXPECT_EQ(gc->propsButton.get(), hud->propsButton.get());
+}
+
+// Each state's row of panels, groups and power bar mode.
+TEST_F(HudTest, EveryStateShowsItsPanelsGroupsAndBarMode) {
+    struct Row {
+        GAMESTATE state;
+        bool simulating, pause, endgame, propGroup, rideGroup, grid, dismount, ready;
+    };
+    const Row rows[] = {
+        {GAMESTATE::PREGAME_PROPS, true, false, false, true, false, false, false, true},
+        {GAMESTATE::SIMULATING, true, false, false, false, true, false, false, false},
+        {GAMESTATE::PAUSE, false, true, false, false, true, false, false, false},
+        {GAMESTATE::PREGAME_READY, true, false, false, false, false, true, true, false},
+        {GAMESTATE::POSTGAME, false, false, true, false, false, true, true, false},
+    };
+    for (const Row& r : rows) {
+        hud->OnGameStateChange(r.state);
+        SCOPED_TRACE(static_cast<int>(r.state));
+        EXPECT_EQ(shown(hud->simulating), r.simulating);
+        EXPECT_EQ(shown(hud->pause), r.pause);
+        EXPECT_EQ(shown(hud->endgame), r.endgame);
+        EXPECT_EQ(hud->groupBottomPropPlacing->activeSelf(), r.propGroup);
+        EXPECT_EQ(hud->groupBottomSimulating->activeSelf(), r.rideGroup);
+        EXPECT_EQ(hud->buttonGrid->object().activeSelf(), r.grid);
+        EXPECT_EQ(bar().dismount->activeSelf(), r.dismount);
+        EXPECT_EQ(bar().ready->activeSelf(), r.ready);
+    }
+}
+
+TEST_F(HudTest, AResetWhileReadyLeavesTheHudAloneButTheScoreLabelDropsToZero) {
+    // Leave marks a refresh would wipe out: a hidden button grid and a half-full bar.
+    hud->buttonGrid->object().setActive(false);
+    bar().setValue(0.5f);
+    hud->lbScore->setText("1234");
+    const std::size_t before = raised.size();
+    gc->resetSimulate();
+    EXPECT_EQ(raised.size(), before) << "no state change, so nothing tells the HUD";
+    EXPECT_FALSE(gridShown());
+    EXPECT_FLOAT_EQ(bar().Value(), 0.5f);
+    EXPECT_EQ(hud->lbScore->text(), "0");
+}
+
+TEST_F(HudTest, PauseAndResumeDuringTheRideHideAndReshowThePanelAndPutTheBarBackInRideMode) {
+    gc->startSimulate(0.4f);
+    ASSERT_EQ(gc->State(), GAMESTATE::SIMULATING);
+    EXPECT_TRUE(shown(hud->groupBottomSimulating));
+    gc->pauseGame();
+    EXPECT_FALSE(shown(hud->simulating));
+    EXPECT_TRUE(shown(hud->pause));
+    // Only the bar's ride mode hides the launch button again.
+    bar().dismount->setActive(true);
+    gc->resumeGame();
+    EXPECT_EQ(gc->State(), GAMESTATE::SIMULATING);
+    EXPECT_TRUE(shown(hud->simulating));
+    EXPECT_FALSE(shown(hud->pause));
+    EXPECT_FALSE(bar().dismount->activeSelf());
+}
+
+TEST_F(HudTest, TheEndOfARoundOpensTheEndScreenAndTheBestLabelAlreadyShowsTheNewBest) {
+    gc->startSimulate(1.0f);
+    gc->score->totalScore = 640;
+    gc->score->damageScore = 640;
+    gc->endGame();
+    ASSERT_EQ(gc->State(), GAMESTATE::POSTGAME);
+    EXPECT_TRUE(shown(hud->endgame));
+    EXPECT_FALSE(shown(hud->simulating));
+    EXPECT_EQ(hud->lbScore->text(), "640");
+    EXPECT_EQ(hud->lbBest->text(), "640");
+    game::EndgameUIController& end = *hud->endgameController;
+    for (int guard = 0; guard < 600 && !end.finished(); ++guard) frames(1);
+    ASSERT_TRUE(end.finished());
+    const int coins = player->Coin();
+    EXPECT_GT(coins, 640);
+
+    // A pause taken on the end screen must not settle the round a second time.
+    gc->pauseGame();
+    gc->resumeGame();
+    frames(60);
+    EXPECT_TRUE(shown(hud->endgame));
+    EXPECT_EQ(player->Coin(), coins);
+    EXPECT_TRUE(end.finished());
+}
+
+// The keyboard: Space holds and releases the launch, Esc closes an open list, or else pauses and
+// resumes.
+TEST_F(HudTest, SpaceLaunchesWithTheFillShownAndEscClosesTheListBeforeItPauses) {
+    engine::Input input;
+    struct Restore {
+        engine::Input* was;
+        ~Restore() { engine::Input::setCurrent(was); }
+    } restore{engine::Input::current()};
+    engine::Input::setCurrent(&input);
+    auto frameWith = [&](std::initializer_list<engine::InputEvent> events) {
+        input.beginFrame();
+        for (const auto& e : events) input.feed(e);
+        frames(1);
+    };
+    auto tapEsc = [&] {
+        frameWith({engine::InputEvent::keyDown(engine::KeyCode::Escape)});
+        frameWith({engine::InputEvent::keyUp(engine::KeyCode::Escape)});
+    };
+    frameWith({engine::InputEvent::keyDown(engine::KeyCode::Space)});
+    for (int i = 0; i < 20; ++i) frameWith({});
+    const float shownFill = bar().Value();
+    EXPECT_GT(shownFill, 0.3f);
+    EXPECT_EQ(gc->State(), GAMESTATE::PREGAME_READY);
+    frameWith({engine::InputEvent::keyUp(engine::KeyCode::Space)});
+    EXPECT_EQ(gc->State(), GAMESTATE::SIMULATING);
+    frameWith({engine::InputEvent::keyUp(engine::KeyCode::Space)});
+    frameWith({engine::InputEvent::keyDown(engine::KeyCode::Space)});
+    EXPECT_FALSE(bar().down) << "Space during the ride launches nothing more";
+    frameWith({engine::InputEvent::keyUp(engine::KeyCode::Space)});
+
+    gc->resetSimulate();
+    gc->selectVehicles();
+    ASSERT_TRUE(gc->ingameShopUI && gc->ingameShopUI->isOpen());
+    tapEsc();
+    EXPECT_FALSE(gc->ingameShopUI->isOpen());
+    EXPECT_EQ(gc->State(), GAMESTATE::PREGAME_READY);
+    tapEsc();
+    EXPECT_EQ(gc->State(), GAMESTATE::PAUSE);
+    tapEsc();
+    EXPECT_EQ(gc->State(), GAMESTATE::PREGAME_READY);
+}
+
+TEST_F(HudTest, TheLaunchButtonLaunchesOnReleaseAndTheCountdownShowsOnItsLabel) {
+    // The fixture gave the controller a countdown object of its own before the HUD woke.
+    gc->lbCount = &hud->lbCount->object();
+    hud->launchButton->onPress.raise();
+    gameSeconds(0.2);
+    hud->launchButton->onRelease.raise();
+    ASSERT_EQ(gc->State(), GAMESTATE::SIMULATING);
+    EXPECT_GT(bar().Value(), 0.1f);
+    doll()->speed = 0.0f;
+    gameSeconds(2.5);
+    EXPECT_TRUE(shown(hud->lbCount));
+    EXPECT_EQ(hud->lbCount->text(), "3");
+}
+
+} // namespace
