@@ -204,7 +204,7 @@ void registerGameComponents() {
     ComponentRegistry::add("EndgameUIController", [](SceneObject& o, const FieldReader& f,
                                                      BuildContext& ctx) {
         f.allowOnly({"type", "coin", "damage", "air", "flip", "bone", "vehicle", "dismember", "grdButton",
-                     "highScoreBonus", "replayButton", "tomenuButton", "x2CoinButton", "unlockButton",
+                     "highScoreBonus", "replayButton", "tomenuButton", "x2CoinButton", "unlockButton", "tryOnceMoreButton",
                      "lbUnlockPrice"});
         auto& e = o.addComponent<EndgameUIController>();
         componentField(ctx, f, "coin", e.coin);
@@ -221,6 +221,7 @@ void registerGameComponents() {
         objectField(ctx, f, "tomenuButton", e.tomenuButton);
         objectField(ctx, f, "x2CoinButton", e.x2CoinButton);
         objectField(ctx, f, "unlockButton", e.unlockButton);
+        objectField(ctx, f, "tryOnceMoreButton", e.tryOnceMoreButton);
     });
     ComponentRegistry::add("Level", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
         f.allowOnly({"type", "levelID", "price", "levelName", "noVehicleSpawn", "vehicleSpawn", "xBound", "yBound"});

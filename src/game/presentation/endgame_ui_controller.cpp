@@ -60,6 +60,7 @@ void EndgameUIController::show(std::int64_t total, std::int64_t damageV, std::in
     setActive(tomenuButton, false);
     setActive(x2CoinButton, false);
     setActive(unlockButton, false);
+    setActive(tryOnceMoreButton, false);
     if (highScoreBonus) highScoreBonus->object().setActive(false);
 
     Level* level = currentLevel();
@@ -121,7 +122,7 @@ engine::Task EndgameUIController::runAnimated() {
 void EndgameUIController::repositionButtons() {
     if (grdButton) grdButton->reposition();
     // The video and purchase buttons share a row of their own, which closes up the same way.
-    for (auto* o : {&x2CoinButton, &unlockButton})
+    for (auto* o : {&x2CoinButton, &unlockButton, &tryOnceMoreButton})
         if (*o && (*o)->parentObject())
             if (auto* row = (*o)->parentObject()->getComponent<engine::Grid>();
                 row && row != grdButton.get()) {
@@ -136,6 +137,7 @@ void EndgameUIController::refreshUnlock() {
     const bool owned =
         !level || !data || data->hasShopItem("LEVEL" + std::to_string(level->levelID), level->levelID);
     setActive(unlockButton, !owned);
+    setActive(tryOnceMoreButton, !owned);
     if (!owned && lbUnlockPrice) lbUnlockPrice->setText(std::to_string(level->price));
 }
 

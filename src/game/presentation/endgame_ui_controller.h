@@ -36,6 +36,8 @@ public:
     engine::Ref<engine::SceneObject> tomenuButton;
     // Shown with the end buttons: the doubled coins until taken, the level's purchase while unowned.
     engine::Ref<engine::SceneObject> x2CoinButton;
+    // Offered on a level played without owning it: a video buys one more try.
+    engine::Ref<engine::SceneObject> tryOnceMoreButton;
     engine::Ref<engine::SceneObject> unlockButton;
     engine::Ref<engine::Label> lbUnlockPrice;
 

@@ -193,6 +193,7 @@ TEST_F(EndScreenTest, UnlockingTheLevelPaysWhenThereAreCoinsAndOpensTheCoinShopW
     endRound(0, 0, 0, 0, 0, 0); // a new best with 0 points: 1 coin
     ASSERT_EQ(player->Coin(), 101);
     ASSERT_TRUE(shown(end().unlockButton)) << "offered while the level is not owned";
+    EXPECT_TRUE(shown(end().tryOnceMoreButton)) << "and one more try for a video";
     EXPECT_EQ(end().lbUnlockPrice->text(), "500");
 
     EXPECT_FALSE(shop->panelShopCoin->activeSelf());
@@ -208,12 +209,14 @@ TEST_F(EndScreenTest, UnlockingTheLevelPaysWhenThereAreCoinsAndOpensTheCoinShopW
     EXPECT_EQ(player->Coin(), 100);
     EXPECT_TRUE(player->hasShopItem("LEVEL7", 7));
     EXPECT_FALSE(shown(end().unlockButton));
+    EXPECT_FALSE(shown(end().tryOnceMoreButton)) << "an owned level is played again for free";
     EXPECT_TRUE(shown(end().replayButton));
 
     nextRound();
     level().levelID = 0;
     endRound(10, 0, 0, 0, 0, 0);
     EXPECT_FALSE(shown(end().unlockButton)) << "level 0 is owned from the start";
+    EXPECT_FALSE(shown(end().tryOnceMoreButton));
 }
 
 TEST_F(EndScreenTest, TheVideoButtonsAskTheHostAndPayOnlyOnItsCompletion) {
