@@ -15,16 +15,21 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "dolls")
 DOLLS = [
     # A heavy, tough stunt performer with a square jaw: hard to break, grips hard.
     dict(file="doll1", id=1, price=1500, name="Stuntman", main="#d8443a", alter="#a82f27", outline="#5a1410",
-         mass=1.25, partBreakForce=42, partJointBreakForce=40000, minDamage=14, holderBreakForce=340,
-         pushForce=190, springForce=380, head="box", headSize=(1.05, 1.15), torso=1.12),
+         mass=1.25, partBreakForce=42, partJointBreakForce=40000, minDamage=14, holderBreakForce=300,
+         pushForce=190, springForce=380, head="box", headSize=(1.05, 1.15), torso=1.12,
+         extras=[("box", (0.2, 1.2), (0.0, 0.5), "#f4f1e6", 6), ("box", (0.46, 0.2), (0.36, 0.62), "#2b2320", 6)]),
     # A light, floppy rag doll with a big round head: it breaks and tears easily and lets go early.
     dict(file="doll2", id=2, price=2500, name="Rag Doll", main="#5fbf6a", alter="#43984d", outline="#1d4a23",
          mass=0.75, partBreakForce=20, partJointBreakForce=11000, minDamage=6, holderBreakForce=180,
-         pushForce=100, springForce=220, head="circle", headSize=(1.3, 1.3), torso=0.9),
+         pushForce=100, springForce=220, head="circle", headSize=(1.3, 1.3), torso=0.9,
+         extras=[("circle", (0.34, 0.34), (x, y), "#b5652d", 6) for x, y in ((-0.45, 0.95), (-0.15, 1.12), (0.2, 1.12))]
+         + [("line", (0.22, 0.3), (0.52, 0.32), "#1d4a23", 6)]),
     # A steel robot: very heavy, bolts hold, only big hits count.
     dict(file="doll3", id=3, price=5000, name="Robot", main="#8fa3b8", alter="#6b7f94", outline="#27313b",
-         mass=1.35, partBreakForce=60, partJointBreakForce=70000, minDamage=20, holderBreakForce=380,
-         pushForce=240, springForce=480, head="box", headSize=(1.15, 1.0), torso=1.2),
+         mass=1.35, partBreakForce=60, partJointBreakForce=70000, minDamage=20, holderBreakForce=330,
+         pushForce=240, springForce=480, head="box", headSize=(1.15, 1.0), torso=1.2, eyes="#6fe3ff",
+         extras=[("line", (0.05, 1.0), (0.05, 1.45), "#5d646b", 4), ("circle", (0.24, 0.24), (0.05, 1.5), "#d8443a", 6),
+                 ("box", (0.56, 0.26), (0.39, 0.6), "#27313b", 6), ("line", (-0.3, 0.25), (0.3, 0.25), "#5d646b", 6)]),
 ]
 
 TORSO = ("Hip", "Spine", "Chest")
@@ -58,6 +63,37 @@ def restyle(node, spec, parent=None):
         restyle(child, spec, None if child["name"] not in ("Body", "rrr") else child)
 
 
+def decorate(head, spec):
+    """Features drawn over the head in their own colours (sprites named "rrr" keep theirs)."""
+    kids = head.setdefault("children", [])
+    if spec.get("eyes"):
+        for k in kids:
+            for c in k.get("components", []):
+                if k["name"] == "rrr" and c.get("size") == [0.15, 0.15]:
+                    c["color"] = spec["eyes"]
+                    c["sortingOrder"] = 7
+    for shape, a, b, color, order in spec.get("extras", []):
+        if shape == "line":
+            sprite = {"type": "ShapeSprite", "shape": "line", "from": list(a), "to": list(b), "width": 0.07,
+                      "roundCaps": True, "color": color, "sortingOrder": order}
+        else:
+            sprite = {"type": "ShapeSprite", "shape": shape, "size": list(a), "offset": list(b), "color": color,
+                      "sortingOrder": order}
+            if shape == "box":
+                sprite["cornerRadius"] = 0.06
+        kids.append({"name": "rrr", "components": [sprite]})
+
+
+def find(node, name):
+    if node.get("name") == name:
+        return node
+    for c in node.get("children", []):
+        f = find(c, name)
+        if f:
+            return f
+    return None
+
+
 def main():
     base = json.load(open(os.path.join(ROOT, "doll0.json")))
     for spec in DOLLS:
@@ -71,6 +107,7 @@ def main():
             doll[k] = spec[k]
         for child in d["children"]:
             restyle(child, spec)
+        decorate(find(d, "Head"), spec)
         with open(os.path.join(ROOT, spec["file"] + ".json"), "w") as f:
             json.dump(d, f, indent=1)
             f.write("\n")

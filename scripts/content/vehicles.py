@@ -333,7 +333,7 @@ def motorbike():
     frame["children"] += [fork, front, fender, bags,
                           wheel("RearWheel", (-3.1, GROUND + r), r, 2, "Frame", rim=chrome, hub=dark,
                                 accent=blue, spokes=8, order=1)]
-    vehicle("motorbike", 8, 1800, "Motorbike", "Motorbike", "Motorbike", 12000, -1300, 2200, 8, frame)
+    vehicle("motorbike", 8, 1800, "Motorbike", "Motorbike", "Motorbike", 12000, -1300, 1900, 8, frame)
 
 
 def fashion_car():
@@ -454,7 +454,7 @@ def school_bus():
     chassis["children"] += [windscreen, roof, door, sign, front_bumper, rear_bumper,
                             wheel("RearWheel", (-5.6, y0), r, 4, "Chassis", rim="#f2f2f2", hub=black, accent=dark),
                             wheel("FrontWheel", (3.9, y0), r, 4, "Chassis", rim="#f2f2f2", hub=black, accent=dark)]
-    vehicle("schoolbus", 7, 2500, "School Bus", "SchoolBus", "SchoolBus", 15000, -900, 4500, 8, chassis)
+    vehicle("schoolbus", 7, 2500, "School Bus", "SchoolBus", "SchoolBus", 30000, -900, 4500, 8, chassis)
 
 
 # ---- the launchers (their launch arrives with the hazards; for now they stand and roll) -----------
