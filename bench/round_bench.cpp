@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kLevel = 1;
-constexpr int kOldCar = 1;
+constexpr int kOldCar = 9;
 constexpr int kMaxFrames = 60 * 60 * 15;
 
 void BM_HeadlessRound(benchmark::State& state) {

@@ -93,6 +93,12 @@ void Scene::collectActive(const SceneObject& o, std::vector<Ref<Component>>& out
     for (const auto& child : o.children()) collectActive(*child, out);
 }
 
+// Until something is switched on or off, moved or started, the list built at version `built` is
+// exactly what runs, and the walk up the hierarchy for every component can be skipped.
+bool Scene::stillRunning(const Component& c, std::uint64_t built) {
+    return built == detail::structureVersion() || c.isActiveAndEnabled();
+}
+
 std::shared_ptr<const std::vector<Ref<Component>>> Scene::activeComponents() const {
     // The loops hold the list they got: a rebuild during a loop makes a new one. Components that
     // went away or were switched off since the build are skipped by the loops' own checks.
@@ -109,8 +115,9 @@ std::shared_ptr<const std::vector<Ref<Component>>> Scene::activeComponents() con
 void Scene::fixedStep(float dt) {
     runPendingStarts();
     const auto running = activeComponents();
+    const std::uint64_t built = activeCacheVersion_;
     for (const auto& ref : *running)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->fixedUpdate();
+        if (Component* c = ref.get(); c && stillRunning(*c, built)) c->fixedUpdate();
     for (auto& s : systems_) s->physicsStep(dt);
     scheduler_->physicsStepDone();
 }
@@ -118,12 +125,14 @@ void Scene::fixedStep(float dt) {
 void Scene::update() {
     runPendingStarts();
     const auto running = activeComponents();
+    const std::uint64_t built = activeCacheVersion_;
     for (const auto& ref : *running)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->update();
+        if (Component* c = ref.get(); c && stillRunning(*c, built)) c->update();
     scheduler_->frameDone();
     const auto late = activeComponents();
+    const std::uint64_t lateBuilt = activeCacheVersion_;
     for (const auto& ref : *late)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->lateUpdate();
+        if (Component* c = ref.get(); c && stillRunning(*c, lateBuilt)) c->lateUpdate();
 }
 
 void Scene::endFrame() {

@@ -105,6 +105,7 @@ private:
     void destroyComponentNow(Component& c);
     std::shared_ptr<const std::vector<Ref<Component>>> activeComponents() const;
     static void collectActive(const SceneObject& o, std::vector<Ref<Component>>& out);
+    static bool stillRunning(const Component& c, std::uint64_t built);
 
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;

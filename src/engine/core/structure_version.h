@@ -4,9 +4,9 @@
 
 namespace engine::detail {
 
-// Bumped by every change that can add a component to a scene's list of running components: an
-// object created, moved or re-parented, an object or component switched on, a component started.
-// Scenes rebuild that list only when the number has moved, instead of walking the tree each step.
+// Bumped by every change to what runs: an object created, moved or re-parented, an object or a
+// component switched on or off, a component started. Scenes rebuild their list of running
+// components only when the number has moved, instead of walking the tree every step.
 inline std::uint64_t& structureVersion() {
     static std::uint64_t version = 0;
     return version;
