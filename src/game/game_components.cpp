@@ -12,6 +12,7 @@
 #include "engine/ui/tween.h"
 #include "game/ads/ad_manager.h"
 #include "game/common/dont_destroy_on_load_this.h"
+#include "game/content_fields.h"
 #include "game/presentation/end_screen_opener.h"
 #include "game/presentation/endgame_ui_controller.h"
 #include "game/presentation/presentation_components.h"
@@ -45,24 +46,7 @@ void readIdentity(InstantiateObject& o, const FieldReader& f) {
     o.itemName = f.string("itemName", "");
 }
 
-// Binds an optional node-path field to a scene-object handle.
-void objectField(BuildContext& ctx, const FieldReader& f, const std::string& key, engine::Ref<SceneObject>& out) {
-    ctx.objectRef(f, key, [&out](SceneObject& o) { out = &o; }, true);
-}
 
-template <typename T>
-void componentField(BuildContext& ctx, const FieldReader& f, const std::string& key, engine::Ref<T>& out) {
-    const std::string where = f.pathOf(key);
-    const std::string& file = f.file();
-    ctx.objectRef(
-        f, key,
-        [&out, where, file](SceneObject& o) {
-            T* c = o.getComponent<T>();
-            if (!c) throw engine::ContentError(file, where, "the node \"" + o.name() + "\" has no such component");
-            out = c;
-        },
-        true);
-}
 
 // An effect or sound-node template written in place in the doll's file.
 std::shared_ptr<const engine::Template> inlineTemplate(const FieldReader& f, const std::string& key) {

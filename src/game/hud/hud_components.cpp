@@ -7,6 +7,7 @@
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "game/content_fields.h"
 #include "game/hud/ingame_ui_controller.h"
 #include "game/lang/ingame_multilang.h"
 #include "game/lang/lang_label.h"
@@ -23,29 +24,13 @@ using engine::ComponentRegistry;
 using engine::FieldReader;
 using engine::SceneObject;
 
-template <typename T>
-void component(BuildContext& ctx, const FieldReader& f, const std::string& key, engine::Ref<T>& out) {
-    const std::string where = f.pathOf(key);
-    const std::string& file = f.file();
-    ctx.objectRef(
-        f, key,
-        [&out, where, file](SceneObject& o) {
-            T* c = o.getComponent<T>();
-            if (!c) throw engine::ContentError(file, where, "the node \"" + o.name() + "\" lacks the component this needs");
-            out = c;
-        },
-        true);
-}
 
-void node(BuildContext& ctx, const FieldReader& f, const std::string& key, engine::Ref<SceneObject>& out) {
-    ctx.objectRef(f, key, [&out](SceneObject& o) { out = &o; }, true);
-}
 
 // Label fields of a label switcher, each a node path to a Label.
 template <typename M>
 void labels(BuildContext& ctx, const FieldReader& f, M& m,
             std::initializer_list<std::pair<const char*, engine::Ref<engine::Label> M::*>> fields) {
-    for (const auto& [key, member] : fields) component(ctx, f, key, m.*member);
+    for (const auto& [key, member] : fields) componentField(ctx, f, key, m.*member);
 }
 
 } // namespace
@@ -56,23 +41,23 @@ void registerHudComponents() {
                      "endgame", "endgameController", "lbScore", "lbBest", "iMultilang", "buttonGrid",
                      "simulatingGrid", "propsButton", "useKitButton", "ejectButton", "lbCount", "launchButton"});
         auto& h = o.addComponent<IngameUIController>();
-        component(ctx, f, "pBar", h.pBar);
-        node(ctx, f, "groupBottomPropPlacing", h.groupBottomPropPlacing);
-        node(ctx, f, "groupBottomSimulating", h.groupBottomSimulating);
-        node(ctx, f, "simulating", h.simulating);
-        node(ctx, f, "pause", h.pause);
-        node(ctx, f, "endgame", h.endgame);
-        component(ctx, f, "endgameController", h.endgameController);
-        component(ctx, f, "lbScore", h.lbScore);
-        component(ctx, f, "lbBest", h.lbBest);
-        component(ctx, f, "iMultilang", h.iMultilang);
-        component(ctx, f, "buttonGrid", h.buttonGrid);
-        component(ctx, f, "simulatingGrid", h.simulatingGrid);
-        node(ctx, f, "propsButton", h.propsButton);
-        node(ctx, f, "useKitButton", h.useKitButton);
-        node(ctx, f, "ejectButton", h.ejectButton);
-        component(ctx, f, "lbCount", h.lbCount);
-        component(ctx, f, "launchButton", h.launchButton);
+        componentField(ctx, f, "pBar", h.pBar);
+        objectField(ctx, f, "groupBottomPropPlacing", h.groupBottomPropPlacing);
+        objectField(ctx, f, "groupBottomSimulating", h.groupBottomSimulating);
+        objectField(ctx, f, "simulating", h.simulating);
+        objectField(ctx, f, "pause", h.pause);
+        objectField(ctx, f, "endgame", h.endgame);
+        componentField(ctx, f, "endgameController", h.endgameController);
+        componentField(ctx, f, "lbScore", h.lbScore);
+        componentField(ctx, f, "lbBest", h.lbBest);
+        componentField(ctx, f, "iMultilang", h.iMultilang);
+        componentField(ctx, f, "buttonGrid", h.buttonGrid);
+        componentField(ctx, f, "simulatingGrid", h.simulatingGrid);
+        objectField(ctx, f, "propsButton", h.propsButton);
+        objectField(ctx, f, "useKitButton", h.useKitButton);
+        objectField(ctx, f, "ejectButton", h.ejectButton);
+        componentField(ctx, f, "lbCount", h.lbCount);
+        componentField(ctx, f, "launchButton", h.launchButton);
     });
     ComponentRegistry::add("PauseUIController", [](SceneObject& o, const FieldReader& f, BuildContext&) {
         f.allowOnly({"type"});
@@ -123,9 +108,9 @@ void registerHudComponents() {
     ComponentRegistry::add("IngameShopUI", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
         f.allowOnly({"type", "grid", "lbBanner", "shopItemUIPrefab", "dialog"});
         auto& s = o.addComponent<IngameShopUI>();
-        component(ctx, f, "grid", s.grid);
-        component(ctx, f, "lbBanner", s.lbBanner);
-        node(ctx, f, "dialog", s.dialog);
+        componentField(ctx, f, "grid", s.grid);
+        componentField(ctx, f, "lbBanner", s.lbBanner);
+        objectField(ctx, f, "dialog", s.dialog);
         const std::string row = f.string("shopItemUIPrefab");
         try {
             s.shopItemUIPrefab = engine::Resources::loadTemplate(row);
@@ -137,11 +122,11 @@ void registerHudComponents() {
     ComponentRegistry::add("ShopItemUI", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
         f.allowOnly({"type", "labelName", "labelPrice", "sprItem", "sprPrice", "locker"});
         auto& r = o.addComponent<ShopItemUI>();
-        component(ctx, f, "labelName", r.labelName);
-        component(ctx, f, "labelPrice", r.labelPrice);
-        component(ctx, f, "sprItem", r.sprItem);
-        component(ctx, f, "sprPrice", r.sprPrice);
-        node(ctx, f, "locker", r.locker);
+        componentField(ctx, f, "labelName", r.labelName);
+        componentField(ctx, f, "labelPrice", r.labelPrice);
+        componentField(ctx, f, "sprItem", r.sprItem);
+        componentField(ctx, f, "sprPrice", r.sprPrice);
+        objectField(ctx, f, "locker", r.locker);
     });
 }
 

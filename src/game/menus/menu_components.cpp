@@ -7,28 +7,12 @@
 #include "game/ads/reward_break.h"
 #include "game/menus/load_ui_async.h"
 #include "game/menus/menu_start.h"
+#include "game/content_fields.h"
 #include "game/menus/shop_coin_item.h"
 #include "game/menus/shop_coin_ui.h"
 
 namespace game {
 
-namespace {
-// Binds an optional node-path field to a component of the node it names.
-template <typename T>
-void componentRef(engine::BuildContext& ctx, const engine::FieldReader& f, const std::string& key,
-                  engine::Ref<T>& out) {
-    const std::string where = f.pathOf(key);
-    const std::string& file = f.file();
-    ctx.objectRef(
-        f, key,
-        [&out, where, file](engine::SceneObject& o) {
-            T* c = o.getComponent<T>();
-            if (!c) throw engine::ContentError(file, where, "\"" + o.name() + "\" lacks that component");
-            out = c;
-        },
-        true);
-}
-} // namespace
 
 void registerMenuComponents() {
     engine::ComponentRegistry::add("LoadUIAsync", [](engine::SceneObject& o, const engine::FieldReader& f,
@@ -60,7 +44,7 @@ void registerMenuComponents() {
                                                     engine::BuildContext& ctx) {
         f.allowOnly({"type", "lbCoin", "panelShopCoin", "listShopCoinItem"});
         auto& shop = o.addComponent<ShopCoinUI>();
-        componentRef(ctx, f, "lbCoin", shop.lbCoin);
+        componentField(ctx, f, "lbCoin", shop.lbCoin);
         ctx.objectRef(f, "panelShopCoin", [&shop](engine::SceneObject& p) { shop.panelShopCoin = &p; }, true);
         if (f.has("listShopCoinItem"))
             ctx.objectRefs(f, "listShopCoinItem", [&shop](std::vector<engine::SceneObject*> nodes) {
@@ -77,9 +61,9 @@ void registerMenuComponents() {
         item.coin = f.integer("coin", 0);
         item.price = f.string("price", "");
         item.sku = f.string("sku", "");
-        componentRef(ctx, f, "lbCoin", item.lbCoin);
-        componentRef(ctx, f, "lbPrice", item.lbPrice);
-        componentRef(ctx, f, "shopCoinUI", item.shopCoinUI);
+        componentField(ctx, f, "lbCoin", item.lbCoin);
+        componentField(ctx, f, "lbPrice", item.lbPrice);
+        componentField(ctx, f, "shopCoinUI", item.shopCoinUI);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/physics/collision.h"
 #include "engine/ui/button.h"
 #include "engine/ui/filled_sprite.h"
+#include "game/content_fields.h"
 #include "game/hud/hud_components.h"
 #include "game/presentation/game_particles_manager.h"
 #include "game/presentation/hexagon_pieces.h"
@@ -51,22 +52,6 @@ engine::LayerMask layerMask(const FieldReader& f, const std::string& key, engine
     return mask;
 }
 
-template <typename T>
-void componentRef(BuildContext& ctx, const FieldReader& f, const std::string& key, engine::Ref<T>& out,
-                  bool optional = true) {
-    const std::string where = f.pathOf(key);
-    const std::string& file = f.file();
-    ctx.objectRef(
-        f, key,
-        [&out, where, file](SceneObject& o) {
-            T* c = o.getComponent<T>();
-            if (!c)
-                throw engine::ContentError(file, where,
-                                           "the node \"" + o.name() + "\" lacks the component this needs");
-            out = c;
-        },
-        optional);
-}
 
 } // namespace
 
@@ -141,7 +126,7 @@ void registerPresentationComponents() {
     ComponentRegistry::add("PowerBar", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
         f.allowOnly({"type", "imageSprite", "dismount", "reset", "ready"});
         auto& b = o.addComponent<PowerBar>();
-        componentRef(ctx, f, "imageSprite", b.imageSprite);
+        componentField(ctx, f, "imageSprite", b.imageSprite);
         ctx.objectRef(
             f, "dismount", [&b](SceneObject& s) { b.dismount = &s; }, true);
         ctx.objectRef(
