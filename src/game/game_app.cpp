@@ -198,6 +198,8 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
             if (o.doll != gc->lastDollID) gc->createDoll(o.doll);
             gc->createVehicle(o.vehicle);
             gc->createKit(o.kit);
+            if (!o.noLaunch)
+                for (int i = 0; i < o.pose; ++i) gc->nextPose();
             std::string error;
             if (o.noLaunch && !showPoseCloseUp(*gc, o, error)) {
                 std::fprintf(stderr, "crashdoll: %s\n", error.c_str());

@@ -25,7 +25,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         ->take_all()
         ->allow_extra_args(false);
     cli.add_flag("--no-launch", o.noLaunch, "Spawn and pose the doll on its vehicle, close up, and never launch");
-    cli.add_option("--pose", o.pose, "With --no-launch: the pose to show (index in the vehicle's pose set)")
+    cli.add_option("--pose", o.pose, "The pose: with --no-launch the index in the vehicle's pose set; otherwise \"next pose\" N times before the launch")
         ->check(CLI::NonNegativeNumber);
     cli.add_flag("--gallery", o.gallery, "Show every widget, sprite and sample text, for review");
     cli.add_flag("--render-test", o.renderTest, "Show every shape kind and a particle burst, for review");

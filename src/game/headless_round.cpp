@@ -72,6 +72,10 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     gc->createDoll(o.doll);
     gc->createVehicle(o.vehicle);
     gc->createKit(o.kit);
+    // --pose N: the player's "next pose" N times, wrapping within the vehicle's pose set.
+    for (int i = 0; i < o.pose; ++i) gc->nextPose();
+    std::string poseName;
+    if (const Doll* d = gc->currentDoll.get()) poseName = d->savedPrefix + std::to_string(d->currentPose);
     app.runHeadless({}, 2);
 
     const double launchTime = engine::Time::time();
@@ -154,6 +158,7 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     out["doll"] = o.doll;
     out["vehicle"] = o.vehicle;
     out["kit"] = o.kit;
+    out["pose"] = poseName;
     out["power"] = o.power;
     out["seed"] = o.app.seed;
     out["states"] = states;
