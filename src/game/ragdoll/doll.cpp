@@ -56,6 +56,18 @@ bool isVehicleBody(const engine::SceneObject& o) {
     return parent && parent->getComponent<Vehicle>();
 }
 
+// The lowest point of every piece of ground in the scene, or none when there is no ground at all.
+std::optional<float> lowestGround(const engine::Scene& scene) {
+    std::optional<float> bottom;
+    for (const Ground* g : scene.findObjectsOfType<Ground>())
+        for (const engine::Collider* c : g->object().getComponents<engine::Collider>()) {
+            if (c->isTrigger()) continue;
+            const float y = c->bounds().min().y;
+            if (!bottom || y < *bottom) bottom = y;
+        }
+    return bottom;
+}
+
 // Postures: the parts in the order their springs are set, and their target angles in degrees.
 constexpr int kPostureParts = 13;
 constexpr const char* kPostureNames[kPostureParts] = {
@@ -154,6 +166,8 @@ void Doll::StartSimulate(float amount, Vehicle* v) {
         startAirTime = engine::Time::time();
     }
     startSimulateTime = engine::Time::time();
+    worldBottom_ = lowestGround(scene());
+    lost_ = false;
 }
 
 void Doll::startHoldVehicle() {
@@ -317,6 +331,23 @@ bool Doll::soundOn() const { return allowSound && engine::Settings::store().getI
 
 // ---- the round ------------------------------------------------------------------------------------
 
+// Safety net for a doll that has left the level after all (through an opening in the content, or
+// pushed through the ground): once the hip is well below the lowest ground there was at the launch,
+// nothing can catch it any more, and a doll falling for the rest of the round would earn an ever
+// growing air award until the time limit. From then on it earns no air or flips and counts as
+// resting, so the round ends through the usual countdown. Nothing changes in a scene without
+// ground, and the state holds for the rest of the round.
+bool Doll::fellOutOfWorld() {
+    if (lost_) return true;
+    const DollPart* h = hip.get();
+    if (!worldBottom_ || !h || !h->rigidbody) return false;
+    lost_ = h->rigidbody->position().y < *worldBottom_ - kLostBelowGround;
+    if (lost_)
+        engine::Log::warn("doll '{}' fell out of the level; the round ends without further air points",
+                          object().name());
+    return lost_;
+}
+
 void Doll::fixedUpdate() {
     if (!simulatingRound()) return;
     GameController& round = *gc;
@@ -325,8 +356,9 @@ void Doll::fixedUpdate() {
         round.endGame();
         return;
     }
+    const bool lost = fellOutOfWorld();
     if (now - startSimulateTime > 1.0) {
-        if (hipSpeed() < kRestSpeed)
+        if (lost || hipSpeed() < kRestSpeed)
             round.startCountEndGame();
         else
             round.stopCountEndgame();
@@ -335,6 +367,10 @@ void Doll::fixedUpdate() {
     if (holdVehicle()) gripSeconds += dt;
     DollPart* h = hip.get();
     if (!h) return;
+    if (lost) {
+        CheckState();
+        return;
+    }
 
     checkGD.clear();
     const bool wasGrounded = isGrounded;

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,12 @@ public:
 
     static constexpr float kRestSpeed = 7.0f;
     static constexpr float kTimeLimit = 90.0f;
+    // How far the hip may drop below the lowest ground of the scene before the doll counts as lost.
+    static constexpr float kLostBelowGround = 20.0f;
+
+    // True once the doll has fallen out of the world in this round: it scores no more air or flips
+    // and rests as far as the round is concerned.
+    bool lostOutOfWorld() const { return lost_; }
 
 private:
     void startHoldVehicle();
@@ -146,10 +153,14 @@ private:
     void setSprings(const char* const* names, const float* angles, int count);
     bool simulatingRound() const;
     bool soundOn() const;
+    bool fellOutOfWorld();
 
     std::vector<engine::Subscription> partSubscriptions_;
     engine::Subscription timeSubscription_;
     bool simulated_ = false;
+    // The lowest point of any ground when the round started; none in a scene without ground.
+    std::optional<float> worldBottom_;
+    bool lost_ = false;
 };
 
 } // namespace game
