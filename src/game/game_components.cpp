@@ -53,7 +53,10 @@ std::shared_ptr<const engine::Template> inlineTemplate(const FieldReader& f, con
     if (!f.has(key) || f.json()[key].is_null()) return nullptr;
     if (!f.json()[key].is_object())
         f.fail(key, "expected a template node written in place ({\"name\": ...})");
-    return engine::Template::parse(f.json()[key], f.file() + " at " + f.pathOf(key));
+    auto t = engine::Template::parse(f.json()[key], f.file() + " at " + f.pathOf(key));
+    // Built only when the owner wakes, so check it now, while its owner's file is being read.
+    if (auto problem = engine::buildProblem(*t)) f.fail(key, "the template written here does not build: " + *problem);
+    return t;
 }
 
 std::shared_ptr<const engine::AudioClip> clipField(const FieldReader& f, const std::string& key) {

@@ -70,7 +70,8 @@ nlohmann::json Resources::loadJson(std::string_view path) {
     const std::string text = loadText(path);
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number too large for a double ("1e999") is refused as well.
         throw ContentError(std::string(path), "", std::string("not valid JSON: ") + e.what());
     }
 }

@@ -14,7 +14,14 @@ public:
 
     bool step(Scene& target) override {
         if (!parsed_) parse();
-        if (next_ < roots_.size()) instantiate(*roots_[next_++], target);
+        if (next_ < roots_.size()) {
+            const std::size_t i = next_++;
+            try {
+                instantiate(*roots_[i], target);
+            } catch (const ContentError& e) {
+                throw anchored(e, i);
+            }
+        }
         return next_ >= roots_.size();
     }
 
@@ -34,12 +41,17 @@ private:
             try {
                 roots_.push_back(Template::parse(objects[i], file_));
             } catch (const ContentError& e) {
-                if (e.file() != file_) throw; // a broken included template names its own file
-                // Re-anchor the node's JSON path inside the scene file.
-                throw ContentError(file_, "/objects/" + std::to_string(i) + e.jsonPath(), e.detail());
+                throw anchored(e, i);
             }
         }
         parsed_ = true;
+    }
+
+    // A node's JSON path is relative to the node; re-anchor it inside the scene file. A broken
+    // included template names its own file and stays as it is.
+    ContentError anchored(const ContentError& e, std::size_t i) const {
+        if (e.file() != file_) return e;
+        return ContentError(file_, "/objects/" + std::to_string(i) + e.jsonPath(), e.detail());
     }
 
     std::string file_;

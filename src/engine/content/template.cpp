@@ -1,6 +1,7 @@
 #include "engine/content/template.h"
 
 #include "engine/content/resources.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 
@@ -180,8 +181,9 @@ std::vector<std::string> ComponentRegistry::types() {
     return out;
 }
 
-SceneObject& instantiate(const Template& tmpl, Scene& scene, SceneObject* parent) {
-    scene.beginBuild();
+namespace {
+// Builds the copy inside an open build; on failure nothing of it stays in the scene.
+SceneObject& buildCopy(const Template& tmpl, Scene& scene, SceneObject* parent) {
     SceneObject& root = scene.createObject(tmpl.root().name, parent);
     try {
         BuildContext ctx(root, tmpl.file());
@@ -190,27 +192,84 @@ SceneObject& instantiate(const Template& tmpl, Scene& scene, SceneObject* parent
     } catch (...) {
         // Nothing of a broken copy may run: keep it inactive so nothing awakes, and remove it.
         root.setActive(false);
-        scene.endBuild();
         root.destroy();
         throw;
     }
-    scene.endBuild();
     return root;
+}
+
+// Closes the build the copy was made in. An awake that throws leaves a half-woken copy, which is
+// taken out as well.
+void closeBuild(Scene& scene, SceneObject& root) {
+    try {
+        scene.endBuild();
+    } catch (...) {
+        root.setActive(false);
+        root.destroy();
+        throw;
+    }
+}
+} // namespace
+
+SceneObject& instantiate(const Template& tmpl, Scene& scene, SceneObject* parent) {
+    scene.beginBuild();
+    SceneObject* root = nullptr;
+    try {
+        root = &buildCopy(tmpl, scene, parent);
+    } catch (...) {
+        scene.endBuild();
+        throw;
+    }
+    closeBuild(scene, *root);
+    return *root;
 }
 
 SceneObject& instantiate(const Template& tmpl, Scene& scene, glm::vec3 position, glm::quat rotation,
                          SceneObject* parent) {
     scene.beginBuild();
+    SceneObject* root = nullptr;
     try {
-        SceneObject& root = instantiate(tmpl, scene, parent);
-        root.transform().setPosition(position);
-        root.transform().setRotation(rotation);
-        scene.endBuild();
-        return root;
+        root = &buildCopy(tmpl, scene, parent);
+        root->transform().setPosition(position);
+        root->transform().setRotation(rotation);
     } catch (...) {
+        if (root) {
+            root->setActive(false);
+            root->destroy();
+        }
         scene.endBuild();
         throw;
     }
+    closeBuild(scene, *root);
+    return *root;
+}
+
+SceneObject* tryInstantiate(const Template& tmpl, Scene& scene, glm::vec3 position, glm::quat rotation,
+                            std::string_view what, SceneObject* parent) noexcept {
+    try {
+        return &instantiate(tmpl, scene, position, rotation, parent);
+    } catch (const std::exception& e) {
+        Log::error("{} could not be built and is left out: {}", what, e.what());
+    } catch (...) {
+        Log::error("{} could not be built and is left out ({})", what, tmpl.file());
+    }
+    return nullptr;
+}
+
+std::optional<std::string> buildProblem(const Template& tmpl) {
+    // A scene of its own whose build is never closed: the copy's factories and node paths run, but
+    // nothing wakes, so no body, sound or registration outlives the check.
+    Scene stage("content check");
+    stage.beginBuild();
+    std::optional<std::string> problem;
+    try {
+        instantiate(tmpl, stage);
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    stage.clear();
+    stage.endBuild();
+    return problem;
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -105,5 +106,16 @@ public:
 SceneObject& instantiate(const Template& tmpl, Scene& scene, SceneObject* parent = nullptr);
 SceneObject& instantiate(const Template& tmpl, Scene& scene, glm::vec3 position, glm::quat rotation,
                          SceneObject* parent = nullptr);
+
+// The same for callers that go on without the copy: a failure is logged as "<what> could not be
+// built and is left out: <file>: <path>: <problem>" and gives nothing. Also covers a component
+// whose awake fails.
+SceneObject* tryInstantiate(const Template& tmpl, Scene& scene, glm::vec3 position, glm::quat rotation,
+                            std::string_view what, SceneObject* parent = nullptr) noexcept;
+
+// Builds a throwaway copy that never wakes and reports the first problem (file, JSON path and
+// what is wrong), or nothing when the template builds. Catches what parsing alone cannot: a
+// component's values, node paths, included templates.
+std::optional<std::string> buildProblem(const Template& tmpl);
 
 } // namespace engine

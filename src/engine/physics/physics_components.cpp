@@ -7,7 +7,9 @@
 #include "engine/physics/hinge_joint.h"
 #include "engine/physics/rigid_body.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,11 +144,25 @@ void polygonCollider(SceneObject& o, const FieldReader& f, BuildContext&) {
     const auto& j = f.json()["points"];
     if (!j.is_array() || j.size() < 3) f.fail("points", "expected at least three [x, y] points");
     std::vector<glm::vec2> pts;
-    for (const auto& p : j) {
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const auto& p = j[i];
+        const std::string key = "points/" + std::to_string(i);
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-            f.fail("points", "expected [x, y] pairs of numbers");
-        pts.emplace_back(p[0].get<float>(), p[1].get<float>());
+            f.fail(key, "expected an [x, y] pair of numbers");
+        const double x = p[0].get<double>(), y = p[1].get<double>();
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        if (!(std::abs(x) <= kLargest) || !(std::abs(y) <= kLargest)) f.fail(key, "expected finite numbers");
+        pts.emplace_back(static_cast<float>(x), static_cast<float>(y));
     }
+    // The outline may be concave (its hull is used) but must enclose some area: a line or a dot
+    // would give the body a shape with no inside.
+    float widest = 0.0f;
+    for (std::size_t a = 1; a < pts.size(); ++a)
+        for (std::size_t b = a + 1; b < pts.size(); ++b) {
+            const glm::vec2 u = pts[a] - pts[0], v = pts[b] - pts[0];
+            widest = std::max(widest, std::abs(u.x * v.y - u.y * v.x));
+        }
+    if (!(widest > 1e-6f)) f.fail("points", "the points lie on one line and enclose no area");
     c.setPoints(std::move(pts));
 }
 

@@ -9,6 +9,9 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 
+#include <optional>
+#include <stdexcept>
+
 namespace game {
 
 engine::Ref<GameFlowData> GameFlowData::registered;
@@ -70,12 +73,14 @@ void GameFlowData::LoadLanguagleFile(const std::string& language) {
 }
 
 namespace {
-// The identity fields (id, price, name) of a template's root component of the given kind.
-const nlohmann::json* identityBlock(const engine::Template& t, const std::vector<std::string>& types) {
-    for (const auto& block : t.root().components)
+// The identity fields (id, price, name) of a template's root component of the given kind, read
+// with their JSON path in the file.
+std::optional<engine::FieldReader> identityBlock(const engine::Template& t, const std::vector<std::string>& types) {
+    const auto& blocks = t.root().components;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
         for (const auto& type : types)
-            if (block.type == type) return &block.fields;
-    return nullptr;
+            if (blocks[i].type == type) return engine::FieldReader(blocks[i].fields, t.file(), "/components/" + std::to_string(i));
+    return std::nullopt;
 }
 } // namespace
 
@@ -84,21 +89,45 @@ void GameFlowData::loadCatalogue(const std::string& file) {
     const engine::FieldReader cat(json, file, "");
     cat.allowOnly({"levels", "dolls", "vehicles", "kits", "props", "comment"});
 
+    // A broken entry is left out with a message naming its file; the rest stays playable.
+    auto entryPaths = [&](const std::string& key) {
+        std::vector<std::string> paths;
+        if (!cat.has(key)) return paths;
+        try {
+            paths = cat.strings(key);
+        } catch (const engine::ContentError& e) {
+            engine::Log::error("catalogue: {}; nothing of \"{}\" is offered", e.what(), key);
+        }
+        return paths;
+    };
+    // The entry's template, built once here so that one which cannot become a copy never reaches
+    // a round or the shop.
+    auto entryTemplate = [&](const std::string& key, std::size_t i, const std::string& path) {
+        auto t = engine::Resources::loadTemplate(path);
+        if (!t) throw engine::ContentError(file, "/" + key + "/" + std::to_string(i), "no template at \"" + path + "\"");
+        if (auto problem = engine::buildProblem(*t)) throw std::runtime_error(*problem);
+        return t;
+    };
+    auto leftOut = [](const std::string& key, const std::string& path, const std::exception& e) {
+        engine::Log::error("catalogue: the {} entry \"{}\" is left out: {}", key, path, e.what());
+    };
+
     auto loadPool = [&](const std::string& key, const std::vector<std::string>& types) {
         std::vector<CatalogueEntry> pool;
-        if (!cat.has(key)) return pool;
-        const auto paths = cat.strings(key);
+        const auto paths = entryPaths(key);
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            const std::string where = key + "/" + std::to_string(i);
-            auto t = engine::Resources::loadTemplate(paths[i]);
-            if (!t) throw engine::ContentError(file, "/" + where, "no template at \"" + paths[i] + "\"");
-            const nlohmann::json* block = identityBlock(*t, types);
-            if (!block) throw engine::ContentError(t->file(), "/components", "the root needs an identity component");
-            const engine::FieldReader r(*block, t->file(), "/components");
-            CatalogueEntry e{r.integer("id"), r.integer("price", 0), r.string("itemName", t->name()), t};
-            if (e.id < 0) r.fail("id", "catalogue ids are 0 or more");
-            if (getPrefab(pool, e.id)) r.fail("id", "the id " + std::to_string(e.id) + " is used twice in " + key);
-            pool.push_back(std::move(e));
+            try {
+                auto t = entryTemplate(key, i, paths[i]);
+                const auto found = identityBlock(*t, types);
+                if (!found) throw engine::ContentError(t->file(), "/components", "the root needs an identity component");
+                const engine::FieldReader& r = *found;
+                CatalogueEntry e{r.integer("id"), r.integer("price", 0), r.string("itemName", t->name()), t};
+                if (e.id < 0) r.fail("id", "catalogue ids are 0 or more");
+                if (getPrefab(pool, e.id)) r.fail("id", "the id " + std::to_string(e.id) + " is used twice in " + key);
+                pool.push_back(std::move(e));
+            } catch (const std::exception& e) {
+                leftOut(key, paths[i], e);
+            }
         }
         return pool;
     };
@@ -108,17 +137,18 @@ void GameFlowData::loadCatalogue(const std::string& file) {
     propPoolPrefab = loadPool("props", {"Prop"});
 
     levelList.clear();
-    if (cat.has("levels")) {
-        const auto paths = cat.strings("levels");
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            auto t = engine::Resources::loadTemplate(paths[i]);
-            if (!t) throw engine::ContentError(file, "/levels/" + std::to_string(i), "no level at \"" + paths[i] + "\"");
-            const nlohmann::json* block = identityBlock(*t, {"Level"});
-            if (!block) throw engine::ContentError(t->file(), "/components", "a level's root needs a Level component");
-            const engine::FieldReader r(*block, t->file(), "/components");
+    const auto levelPaths = entryPaths("levels");
+    for (std::size_t i = 0; i < levelPaths.size(); ++i) {
+        try {
+            auto t = entryTemplate("levels", i, levelPaths[i]);
+            const auto found = identityBlock(*t, {"Level"});
+            if (!found) throw engine::ContentError(t->file(), "/components", "a level's root needs a Level component");
+            const engine::FieldReader& r = *found;
             LevelEntry e{r.integer("levelID"), r.integer("price", 0), r.string("levelName", t->name()), t};
             if (findLevel(e.levelID)) r.fail("levelID", "the level id " + std::to_string(e.levelID) + " is used twice");
             levelList.push_back(std::move(e));
+        } catch (const std::exception& e) {
+            leftOut("levels", levelPaths[i], e);
         }
     }
     SortLevels();

@@ -56,7 +56,9 @@ public:
     void LoadLanguagleFile();
     void LoadLanguagleFile(const std::string& language);
 
-    // Fills the pools from content/catalogue.json (throws ContentError for a broken catalogue).
+    // Fills the pools from content/catalogue.json. An entry whose template is missing, broken or
+    // does not build is left out with a logged message; only a catalogue file that cannot be read
+    // at all throws ContentError.
     void loadCatalogue(const std::string& file = "catalogue.json");
     void SortLevels();
     const LevelEntry* findLevel(int levelID) const;

@@ -83,15 +83,15 @@ void GameController::spawnLevel() {
         engine::Log::error("no level has been chosen; the round starts without one");
         return;
     }
-    try {
-        engine::SceneObject& o = engine::instantiate(*gFData->levelPrefab, scene(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-        currentLevel = o.getComponent<Level>();
-    } catch (const std::exception& e) {
-        engine::Log::error("the level could not be built: {}", e.what());
-        return;
-    }
+    engine::SceneObject* o = engine::tryInstantiate(*gFData->levelPrefab, scene(), glm::vec3(0.0f),
+                                                    glm::quat(1, 0, 0, 0), "the level");
+    if (!o) return;
+    currentLevel = o->getComponent<Level>();
     if (!currentLevel) {
-        engine::Log::error("the chosen level template has no Level component");
+        engine::Log::error("the level template {} has no Level component; the round starts without a level",
+                           gFData->levelPrefab->file());
+        o->setActive(false);
+        o->destroy();
         return;
     }
     // The decoration groups travel with the level unless the scene names its own.
@@ -291,6 +291,16 @@ void GameController::createGDLinks(engine::SceneObject* object) {
 }
 
 namespace {
+// A copy of a catalogue entry at the origin, or nothing (and a logged message) when it does not build.
+engine::SceneObject* spawn(engine::Scene& scene, const CatalogueEntry& entry, const char* kind) {
+    if (!entry.prefab) {
+        engine::Log::error("the {} {} has no template; the round goes on without it", kind, entry.id);
+        return nullptr;
+    }
+    const std::string what = fmt::format("the {} {} ({})", kind, entry.id, entry.prefab->file());
+    return engine::tryInstantiate(*entry.prefab, scene, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), what);
+}
+
 // Plays the doll's current pose on its pose player.
 void showPose(Doll& d) { dollAnimaOf(d).playPose(d.savedPrefix, d.currentPose); }
 } // namespace
@@ -309,7 +319,11 @@ void GameController::createDoll(int id) {
         engine::Log::error("there is no doll with id {}", id);
         return;
     }
-    engine::SceneObject& o = engine::instantiate(*entry->prefab, scene(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    // A doll that does not build leaves the round without one; the choice is kept for the next try.
+    lastDollID = id;
+    engine::SceneObject* built = spawn(scene(), *entry, "doll");
+    if (!built) return;
+    engine::SceneObject& o = *built;
     o.setName("Doll");
     currentDoll = o.getComponent<Doll>();
     createGDLinks(&o);
@@ -323,7 +337,6 @@ void GameController::createDoll(int id) {
         showPose(*currentDoll);
         ShowFace(capturedFace, capturedFaceAspect);
     }
-    lastDollID = id;
 }
 
 void GameController::ShowFace(const void* texture, float aspect) {
@@ -348,17 +361,21 @@ void GameController::createVehicle(int id) {
         const CatalogueEntry* entry = gFData ? getPrefab(gFData->vehiclePoolPrefab, id) : nullptr;
         if (!entry) {
             engine::Log::error("there is no vehicle with id {}", id);
-        } else {
-            engine::SceneObject& o = engine::instantiate(*entry->prefab, scene(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-            currentVehicle = o.getComponent<Vehicle>();
-            createGDLinks(&o);
-            const glm::vec3 spawn = currentLevel ? currentLevel->vehicleSpawnPosition() : glm::vec3(0.0f);
+        } else if (engine::SceneObject* o = spawn(scene(), *entry, "vehicle")) {
+            currentVehicle = o->getComponent<Vehicle>();
+            createGDLinks(o);
+            const glm::vec3 at = currentLevel ? currentLevel->vehicleSpawnPosition() : glm::vec3(0.0f);
             if (doll) {
-                doll->transform().setPosition(spawn);
+                doll->transform().setPosition(at);
                 if (doll->pushStart) doll->pushStart->setActive(false);
             }
-            o.transform().setPosition(spawn);
-            o.setName("Vehicle");
+            o->transform().setPosition(at);
+            o->setName("Vehicle");
+        }
+        // Without the vehicle the doll stands where a round without one starts.
+        if (!currentVehicle && doll) {
+            if (currentLevel) doll->transform().setPosition(currentLevel->noVehicleSpawnPosition());
+            if (doll->pushStart) doll->pushStart->setActive(true);
         }
     }
     if (doll) {
@@ -380,8 +397,9 @@ void GameController::createKit(int id) {
         engine::Log::error("there is no kit with id {}", id);
         return;
     }
-    engine::SceneObject& o = engine::instantiate(*entry->prefab, scene(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-    currentKit = o.getComponent<Kit>();
+    engine::SceneObject* o = spawn(scene(), *entry, "kit");
+    if (!o) return;
+    currentKit = o->getComponent<Kit>();
     if (currentKit && currentDoll) currentKit->Attach(currentDoll.get());
 }
 

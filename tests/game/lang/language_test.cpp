@@ -1,6 +1,7 @@
 #include "engine/content/resources.h"
 #include "engine/core/scene.h"
 #include "engine/ui/label.h"
+#include "game/game_components.h"
 #include "game/hud/hud_fixture.h"
 #include "game/lang/ingame_multilang.h"
 #include "game/lang/language_pack.h"
@@ -36,6 +37,7 @@ TEST(LanguagePacks, EveryShippedPackIsCompleteAndKeepsItsFormats) {
     std::vector<std::string> problems;
     const LanguagePack en = shippedPack("en", problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
+    game::registerGameComponents(); // each catalogue entry is built once while the catalogue loads
     game::GameFlowData catalogue;
     catalogue.loadCatalogue();
     std::vector<std::string> items;

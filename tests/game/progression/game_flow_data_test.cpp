@@ -1,4 +1,5 @@
 #include "engine/core/scene.h"
+#include "game/game_components.h"
 #include "game/progression/game_flow_data.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ TEST(GameFlowData, LevelsSortByPriceTheWayTheExchangeSortDoes) {
 }
 
 TEST(GameFlowData, TheCatalogueLoadsEveryPoolAndChoosesLevelsById) {
+    game::registerGameComponents(); // each entry is built once while the catalogue loads
     engine::Scene scene;
     auto& data = scene.createObject("Persistent").addComponent<game::GameFlowData>();
     data.loadCatalogue();
