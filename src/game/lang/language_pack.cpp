@@ -25,7 +25,7 @@ LanguagePack LanguagePack::parse(std::string_view text, const std::string& name,
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         problems.push_back(name + " does not parse: " + e.what());
     }
     if (!json.is_null() && !json.is_object()) problems.push_back(name + " is not a JSON object of texts");

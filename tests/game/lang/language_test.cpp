@@ -79,6 +79,7 @@ TEST(LanguagePacks, ABrokenPackFallsBackToEnglishKeyByKeyAndSaysWhy) {
         {R"({"score": "Punkte",)", "Score", "Best", "does not parse"},
         {R"(["score"])", "Score", "Best", "not a JSON object"},
         {"", "Score", "Best", "does not parse"},
+        {R"({"score": "Punkte", "best": 1e999})", "Score", "Best", "does not parse"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
