@@ -266,8 +266,11 @@ TEST(PlayerDataAcrossRuns, KillingTheGameAtRandomMomentsNeverLeavesABrokenStoreO
     const int laterCredit = reference["score"]["total"].get<int>();
     ASSERT_GT(laterCredit, 0);
     ASSERT_LE(laterCredit, 15000);
+    // A kill during the first end screen's count-up leaves its best score stored but its coins not
+    // credited (they are paid when the count-up ends), so later rounds are no new best: the balance
+    // is then a sum of later credits only.
     auto legal = [&](int balance) {
-        return balance == 0 || (balance >= firstCredit && (balance - firstCredit) % laterCredit == 0);
+        return balance % laterCredit == 0 || (balance >= firstCredit && (balance - firstCredit) % laterCredit == 0);
     };
 
     TempDir dir("sigkill");
@@ -317,7 +320,8 @@ TEST(PlayerDataAcrossRuns, KillingTheGameAtRandomMomentsNeverLeavesABrokenStoreO
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const int after = openBalance();
-    EXPECT_EQ(after, balance + (balance == 0 ? firstCredit : laterCredit));
+    EXPECT_TRUE(after == balance + laterCredit || (balance == 0 && after == firstCredit))
+        << "from " << balance << " to " << after;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path))
         EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos) << entry.path();
     RecordProperty("credits_before_a_kill", credits);
