@@ -68,14 +68,19 @@ bool SceneManager::loadScene(const std::string& name) {
     auto handle = loadSceneAsync(name);
     if (handle->failed) return false;
     while (!handle->isDone) applyPending();
-    return true;
+    return !handle->failed;
 }
 
 void SceneManager::activate(Load& load) {
     std::unique_ptr<Scene> scene = std::move(load.scene);
     Scene* raw = scene.get();
     replace(std::move(scene));
-    raw->endBuild();
+    try {
+        raw->endBuild();
+    } catch (const std::exception& e) {
+        // The old scene is gone by now: keep what woke up rather than take the game down.
+        Log::error("waking the scene \"{}\" failed: {}", load.handle->sceneName, e.what());
+    }
     load.handle->progress = 1.0f;
     load.handle->isDone = true;
 }

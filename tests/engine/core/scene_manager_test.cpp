@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace engine;
 
 TEST(SceneManagerTest, ReplacementCarriesSurvivorsAndDestroysTheRest) {
@@ -71,4 +73,39 @@ TEST(SceneManagerTest, AsyncLoadReportsRisingProgressAndWakesTheSceneOnlyWhenItR
     EXPECT_TRUE(bad->isDone);
     EXPECT_EQ(scenes.current().name(), "gameplay");
     EXPECT_TRUE(log.contains("nowhere"));
+}
+
+namespace {
+// Fails on its second slice, or builds a component that throws when it wakes.
+struct FailingBuilder : SceneBuilder {
+    bool throwOnAwake;
+    int slices = 0;
+    explicit FailingBuilder(bool onAwake) : throwOnAwake(onAwake) {}
+    struct Throws : Component {
+        void awake() override { throw std::runtime_error("a broken component"); }
+    };
+    bool step(Scene& target) override {
+        if (++slices == 2 && !throwOnAwake) throw std::runtime_error("a broken file");
+        auto& o = target.createObject("Slice" + std::to_string(slices));
+        if (throwOnAwake) o.addComponent<Throws>();
+        return slices >= 3;
+    }
+    float progress() const override { return slices / 3.0f; }
+};
+} // namespace
+
+TEST(SceneManagerTest, ABrokenSceneIsReportedAndNeverTakesTheGameDown) {
+    SceneManager scenes;
+    scenes.registerScene("broken", [] { return std::make_unique<FailingBuilder>(false); });
+    scenes.registerScene("fragile", [] { return std::make_unique<FailingBuilder>(true); });
+    scenes.current().createObject("Before");
+
+    LogCapture log;
+    EXPECT_FALSE(scenes.loadScene("broken")) << "a load that fails half-way is no success";
+    EXPECT_NE(scenes.current().find("Before"), nullptr) << "and the running scene stays";
+    EXPECT_TRUE(log.contains("a broken file"));
+
+    EXPECT_TRUE(scenes.loadScene("fragile")); // switched in; the component that threw is reported
+    EXPECT_EQ(scenes.current().name(), "fragile");
+    EXPECT_TRUE(log.contains("a broken component"));
 }
