@@ -63,7 +63,11 @@ engine::SceneObject* GameParticlesManager::showParticle(const std::shared_ptr<co
                                                         glm::vec3 position, glm::vec3 eulerAngles,
                                                         engine::SceneObject* parent, float aliveTime) {
     if (!tmpl) return nullptr;
-    engine::SceneObject& effect = engine::instantiate(*tmpl, scene(), position, glm::quat(1, 0, 0, 0));
+    // An effect that does not build is left out, with a message: the round goes on without it.
+    engine::SceneObject* built =
+        engine::tryInstantiate(*tmpl, scene(), position, glm::quat(1, 0, 0, 0), "an effect");
+    if (!built) return nullptr;
+    engine::SceneObject& effect = *built;
     effect.transform().setEulerAngles(eulerAngles);
     instantiatedPaticles.emplace_back(&effect);
     if (parent) effect.transform().setParent(&parent->transform());

@@ -42,7 +42,10 @@ engine::Task destroyAfter(engine::Ref<engine::SceneObject> effect, float seconds
 void showDollEffect(const std::shared_ptr<const engine::Template>& tmpl, Doll& doll, glm::vec3 position,
                     float aliveTime) {
     if (!tmpl) return;
-    engine::SceneObject& e = engine::instantiate(*tmpl, doll.scene(), &doll.object());
+    engine::SceneObject* built = engine::tryInstantiate(
+        *tmpl, doll.scene(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0), "a blood effect", &doll.object());
+    if (!built) return;
+    engine::SceneObject& e = *built;
     e.transform().setPosition(position);
     e.transform().setRotation(glm::quat(1, 0, 0, 0));
     doll.startSequence(destroyAfter(&e, aliveTime));
@@ -53,7 +56,10 @@ void showTearEffect(const std::shared_ptr<const engine::Template>& tmpl, Doll& d
     engine::Transform& t = at.transform();
     engine::SceneObject& spot = t.childCount() > 2 ? t.child(2).object() : at.object();
     // The emitter rides on the part; its drops live in the world, so the stream trails the part.
-    engine::SceneObject& e = engine::instantiate(*tmpl, doll.scene(), &spot);
+    engine::SceneObject* built = engine::tryInstantiate(*tmpl, doll.scene(), glm::vec3(0.0f),
+                                                        glm::quat(1, 0, 0, 0), "a tear stream", &spot);
+    if (!built) return;
+    engine::SceneObject& e = *built;
     e.transform().setLocalPosition(glm::vec3(0.0f));
     e.transform().setLocalRotation(glm::quat(1, 0, 0, 0));
     doll.startSequence(destroyAfter(&e, 4.0f));
