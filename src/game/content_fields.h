@@ -14,7 +14,8 @@ namespace game {
 
 inline void objectField(engine::BuildContext& ctx, const engine::FieldReader& f, const std::string& key,
                         engine::Ref<engine::SceneObject>& out, bool optional = true) {
-    ctx.objectRef(f, key, [&out](engine::SceneObject& o) { out = &o; }, optional);
+    ctx.objectRef(
+        f, key, [&out](engine::SceneObject& o) { out = &o; }, optional);
 }
 
 template <typename T>

@@ -3,19 +3,19 @@
 #include "engine/app/app.h"
 #include "engine/app/clip_parade.h"
 #include "engine/core/log.h"
+#include "engine/host/host_activity.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_test_scene.h"
 #include "engine/time/time.h"
 #include "engine/ui/gallery.h"
+#include "game/ads/reward_break.h"
 #include "game/game_components.h"
 #include "game/game_options.h"
-#include "engine/host/host_activity.h"
-#include "game/ads/reward_break.h"
 #include "game/headless_round.h"
 #include "game/hud/ingame_ui_controller.h"
 #include "game/menus/menu_components.h"
-#include "game/progression/game_flow_data.h"
 #include "game/presentation/ingame_camera.h"
+#include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
@@ -56,7 +56,8 @@ struct ScreenshotScript {
 
 // Review screens (the gallery, the drawing test scene), in a window or headless.
 int runReviewScreen(engine::App& app, const GameOptions& o) {
-    const std::string shot = o.screenshot.empty() ? (o.gallery ? "gallery.png" : "render-test.png") : o.screenshot;
+    const std::string shot =
+        o.screenshot.empty() ? (o.gallery ? "gallery.png" : "render-test.png") : o.screenshot;
     if (o.app.headless) {
         if (o.gallery) return engine::saveGalleryScreenshot(shot, 1280, 720) ? 0 : 1;
         engine::buildRenderTestScene(app.scenes().current());
@@ -118,7 +119,8 @@ int runPosedRound(engine::App& app, const GameOptions& o) {
         std::fprintf(stderr, "crashdoll: there is no level with id %d\n", o.level);
         return engine::kUsageError;
     }
-    if (!getPrefab(data->dollPoolPrefab, o.doll) || (o.vehicle != -1 && !getPrefab(data->vehiclePoolPrefab, o.vehicle)) ||
+    if (!getPrefab(data->dollPoolPrefab, o.doll) ||
+        (o.vehicle != -1 && !getPrefab(data->vehiclePoolPrefab, o.vehicle)) ||
         (o.kit != -1 && !getPrefab(data->kitPoolPrefab, o.kit))) {
         std::fprintf(stderr, "crashdoll: there is no doll, vehicle or kit with that id (-1 is none)\n");
         return engine::kUsageError;
@@ -159,10 +161,10 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
         std::fprintf(stderr, "crashdoll: there is no level with id %d\n", o.level);
         return engine::kUsageError;
     }
-    const char* unknown = !getPrefab(data->dollPoolPrefab, o.doll)                         ? "doll"
+    const char* unknown = !getPrefab(data->dollPoolPrefab, o.doll)                            ? "doll"
                           : o.vehicle != -1 && !getPrefab(data->vehiclePoolPrefab, o.vehicle) ? "vehicle"
                           : o.kit != -1 && !getPrefab(data->kitPoolPrefab, o.kit)             ? "kit"
-                                                                                               : nullptr;
+                                                                                              : nullptr;
     if (unknown) {
         std::fprintf(stderr, "crashdoll: there is no %s with that id (-1 is none)\n", unknown);
         return engine::kUsageError;
@@ -242,7 +244,8 @@ int runGame(int argc, char** argv) {
     engine::App app(options.app);
     registerGameComponents();
     registerMenuComponents();
-    if (auto* host = dynamic_cast<engine::DesktopHost*>(engine::HostActivity::host()); host && options.app.host == "desktop")
+    if (auto* host = dynamic_cast<engine::DesktopHost*>(engine::HostActivity::host());
+        host && options.app.host == "desktop")
         host->setPresenter(RewardBreak::present);
 
     if (options.gallery || options.renderTest) return runReviewScreen(app, options);

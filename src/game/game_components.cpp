@@ -46,8 +46,6 @@ void readIdentity(InstantiateObject& o, const FieldReader& f) {
     o.itemName = f.string("itemName", "");
 }
 
-
-
 // An effect or sound-node template written in place in the doll's file.
 std::shared_ptr<const engine::Template> inlineTemplate(const FieldReader& f, const std::string& key) {
     if (!f.has(key) || f.json()[key].is_null()) return nullptr;
@@ -55,7 +53,8 @@ std::shared_ptr<const engine::Template> inlineTemplate(const FieldReader& f, con
         f.fail(key, "expected a template node written in place ({\"name\": ...})");
     auto t = engine::Template::parse(f.json()[key], f.file() + " at " + f.pathOf(key));
     // Built only when the owner wakes, so check it now, while its owner's file is being read.
-    if (auto problem = engine::buildProblem(*t)) f.fail(key, "the template written here does not build: " + *problem);
+    if (auto problem = engine::buildProblem(*t))
+        f.fail(key, "the template written here does not build: " + *problem);
     return t;
 }
 
@@ -97,10 +96,33 @@ void checkDollParts(SceneObject& root, const FieldReader& f) {
 }
 
 void readDoll(SceneObject& o, const FieldReader& f, BuildContext& ctx) {
-    f.allowOnly({"type", "id", "price", "itemName", "savedPrefix", "mainColor", "alterColor", "partBreakForce",
-                 "partJointBreakForce", "minDamage", "pushForce", "pushStart", "pushEnd", "Holders", "scream",
-                 "ouch", "flyDownPhaseTime", "springForce", "groundLayer", "holderBreakForce", "bloodPrefab",
-                 "bloodTearPrefab", "dollAudioPrefab", "ouchClip", "screamClip", "allowSound", "dollCustomFace"});
+    f.allowOnly({"type",
+                 "id",
+                 "price",
+                 "itemName",
+                 "savedPrefix",
+                 "mainColor",
+                 "alterColor",
+                 "partBreakForce",
+                 "partJointBreakForce",
+                 "minDamage",
+                 "pushForce",
+                 "pushStart",
+                 "pushEnd",
+                 "Holders",
+                 "scream",
+                 "ouch",
+                 "flyDownPhaseTime",
+                 "springForce",
+                 "groundLayer",
+                 "holderBreakForce",
+                 "bloodPrefab",
+                 "bloodTearPrefab",
+                 "dollAudioPrefab",
+                 "ouchClip",
+                 "screamClip",
+                 "allowSound",
+                 "dollCustomFace"});
     checkDollParts(o, f);
     auto& d = o.addComponent<Doll>();
     readIdentity(d, f);
@@ -188,30 +210,31 @@ void registerGameComponents() {
         auto& e = o.addComponent<EndScreenOpener>();
         e.screenTemplate = f.string("screen", e.screenTemplate);
     });
-    ComponentRegistry::add("EndgameUIController", [](SceneObject& o, const FieldReader& f,
-                                                     BuildContext& ctx) {
-        f.allowOnly({"type", "coin", "damage", "air", "flip", "bone", "vehicle", "dismember", "grdButton",
-                     "highScoreBonus", "replayButton", "tomenuButton", "x2CoinButton", "unlockButton", "tryOnceMoreButton",
-                     "lbUnlockPrice"});
-        auto& e = o.addComponent<EndgameUIController>();
-        componentField(ctx, f, "coin", e.coin);
-        componentField(ctx, f, "damage", e.damage);
-        componentField(ctx, f, "air", e.air);
-        componentField(ctx, f, "flip", e.flip);
-        componentField(ctx, f, "bone", e.bone);
-        componentField(ctx, f, "vehicle", e.vehicle);
-        componentField(ctx, f, "dismember", e.dismember);
-        componentField(ctx, f, "grdButton", e.grdButton);
-        componentField(ctx, f, "highScoreBonus", e.highScoreBonus);
-        componentField(ctx, f, "lbUnlockPrice", e.lbUnlockPrice);
-        objectField(ctx, f, "replayButton", e.replayButton);
-        objectField(ctx, f, "tomenuButton", e.tomenuButton);
-        objectField(ctx, f, "x2CoinButton", e.x2CoinButton);
-        objectField(ctx, f, "unlockButton", e.unlockButton);
-        objectField(ctx, f, "tryOnceMoreButton", e.tryOnceMoreButton);
-    });
+    ComponentRegistry::add(
+        "EndgameUIController", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
+            f.allowOnly({"type", "coin", "damage", "air", "flip", "bone", "vehicle", "dismember", "grdButton",
+                         "highScoreBonus", "replayButton", "tomenuButton", "x2CoinButton", "unlockButton",
+                         "tryOnceMoreButton", "lbUnlockPrice"});
+            auto& e = o.addComponent<EndgameUIController>();
+            componentField(ctx, f, "coin", e.coin);
+            componentField(ctx, f, "damage", e.damage);
+            componentField(ctx, f, "air", e.air);
+            componentField(ctx, f, "flip", e.flip);
+            componentField(ctx, f, "bone", e.bone);
+            componentField(ctx, f, "vehicle", e.vehicle);
+            componentField(ctx, f, "dismember", e.dismember);
+            componentField(ctx, f, "grdButton", e.grdButton);
+            componentField(ctx, f, "highScoreBonus", e.highScoreBonus);
+            componentField(ctx, f, "lbUnlockPrice", e.lbUnlockPrice);
+            objectField(ctx, f, "replayButton", e.replayButton);
+            objectField(ctx, f, "tomenuButton", e.tomenuButton);
+            objectField(ctx, f, "x2CoinButton", e.x2CoinButton);
+            objectField(ctx, f, "unlockButton", e.unlockButton);
+            objectField(ctx, f, "tryOnceMoreButton", e.tryOnceMoreButton);
+        });
     ComponentRegistry::add("Level", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
-        f.allowOnly({"type", "levelID", "price", "levelName", "noVehicleSpawn", "vehicleSpawn", "xBound", "yBound"});
+        f.allowOnly(
+            {"type", "levelID", "price", "levelName", "noVehicleSpawn", "vehicleSpawn", "xBound", "yBound"});
         auto& l = o.addComponent<Level>();
         l.levelID = f.integer("levelID");
         l.price = f.integer("price", 0);
@@ -240,7 +263,8 @@ void registerGameComponents() {
         if (v.holdMultiple < 1) f.fail("holdMultiple", "expected 1 or more");
         // Absent: the joints hold whatever happens.
         for (const char* key : {"breakForce", "breakTorque"}) {
-            const float value = f.has(key) && !f.json()[key].is_null() ? f.number(key) : Vehicle::kUnbreakable;
+            const float value =
+                f.has(key) && !f.json()[key].is_null() ? f.number(key) : Vehicle::kUnbreakable;
             if (!(value > 0.0f)) f.fail(key, "expected a force above 0");
             (std::string(key) == "breakForce" ? v.breakForce : v.breakTorque) = value;
         }
@@ -260,7 +284,8 @@ void registerGameComponents() {
         static const char* const kParts[] = {"Head",     "Hip",      "Spine",     "Chest",    "LeftArm",
                                              "LeftHand", "RightArm", "RightHand", "LeftLeg",  "LeftKnee",
                                              "LeftFoot", "RightLeg", "RightKnee", "RightFoot"};
-        if (std::none_of(std::begin(kParts), std::end(kParts), [&](const char* n) { return k.partToAttach == n; }))
+        if (std::none_of(std::begin(kParts), std::end(kParts),
+                         [&](const char* n) { return k.partToAttach == n; }))
             f.fail("partToAttach", "there is no body part \"" + k.partToAttach + "\"");
         k.localAttachPosition = f.vec3("localAttachPosition", glm::vec3(0.0f));
     });

@@ -17,15 +17,20 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     cli.add_option("--autolaunch", o.autolaunch, "Window: hold the launch for HOLD game seconds, then let go")
         ->type_name("HOLD");
     cli.add_option("--eject-at", o.ejectAt, "Headless: eject T game seconds after the launch")->take_all();
-    cli.add_option("--usekit-at", o.useKitAt, "Headless: use the kit T game seconds after the launch")->take_all();
+    cli.add_option("--usekit-at", o.useKitAt, "Headless: use the kit T game seconds after the launch")
+        ->take_all();
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG");
     std::vector<std::string> at;
-    cli.add_option("--screenshot-at", at, "T FILE: save the frame T game seconds after the launch (repeatable)")
+    cli.add_option("--screenshot-at", at,
+                   "T FILE: save the frame T game seconds after the launch (repeatable)")
         ->expected(2)
         ->take_all()
         ->allow_extra_args(false);
-    cli.add_flag("--no-launch", o.noLaunch, "Spawn and pose the doll on its vehicle, close up, and never launch");
-    cli.add_option("--pose", o.pose, "The pose: with --no-launch the index in the vehicle's pose set; otherwise \"next pose\" N times before the launch")
+    cli.add_flag("--no-launch", o.noLaunch,
+                 "Spawn and pose the doll on its vehicle, close up, and never launch");
+    cli.add_option("--pose", o.pose,
+                   "The pose: with --no-launch the index in the vehicle's pose set; otherwise \"next pose\" "
+                   "N times before the launch")
         ->check(CLI::NonNegativeNumber);
     cli.add_flag("--gallery", o.gallery, "Show every widget, sprite and sample text, for review");
     cli.add_flag("--render-test", o.renderTest, "Show every shape kind and a particle burst, for review");
@@ -46,12 +51,14 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         try {
             o.screenshotsAt.emplace_back(std::stof(at[i]), at[i + 1]);
         } catch (const std::exception&) {
-            std::fprintf(stderr, "crashdoll: --screenshot-at needs a time in seconds, not \"%s\"\n", at[i].c_str());
+            std::fprintf(stderr, "crashdoll: --screenshot-at needs a time in seconds, not \"%s\"\n",
+                         at[i].c_str());
             return engine::kUsageError;
         }
     }
     if (!(o.power >= 0.0f && o.power <= 1.0f)) {
-        std::fprintf(stderr, "crashdoll: --power must be between 0 and 1, not %g\n", static_cast<double>(o.power));
+        std::fprintf(stderr, "crashdoll: --power must be between 0 and 1, not %g\n",
+                     static_cast<double>(o.power));
         return engine::kUsageError;
     }
     if (o.autolaunch != -1.0f && !(o.autolaunch >= 0.0f && o.autolaunch <= 60.0f)) {

@@ -65,7 +65,8 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     }
 
     nlohmann::json states = nlohmann::json::array();
-    engine::Subscription trail = gc->OnStateChange.subscribe([&states](GAMESTATE s) { states.push_back(stateName(s)); });
+    engine::Subscription trail =
+        gc->OnStateChange.subscribe([&states](GAMESTATE s) { states.push_back(stateName(s)); });
 
     // First frames: the controller spawns the level and sets up its first round.
     app.runHeadless([&] { return gc->State() == GAMESTATE::PREGAME_READY; }, 10);
@@ -100,10 +101,10 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
         const Score& s = *gc->score;
         const Doll* d = gc->currentDoll.get();
         const Vehicle* v = gc->currentVehicle.get();
-        round["score"] = {{"total", s.totalScore},         {"damage", s.damageScore},
-                          {"air", s.airScore},             {"flip", s.flipScore},
-                          {"bonebreak", s.boneBreakScore}, {"vehicle", s.vehicleScore},
-                          {"dismember", s.dismemberScore}};
+        round["score"] = {
+            {"total", s.totalScore},        {"damage", s.damageScore},       {"air", s.airScore},
+            {"flip", s.flipScore},          {"bonebreak", s.boneBreakScore}, {"vehicle", s.vehicleScore},
+            {"dismember", s.dismemberScore}};
         round["airTime"] = d ? d->TotalAirTime : 0.0f;
         round["flips"] = d ? d->TotalFlipCount : 0.0f;
         round["brokenParts"] = d ? d->listBreakPart : std::vector<std::string>{};
@@ -148,7 +149,8 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
         app.runHeadless({}, kSettleFrames);
     }
     // Times past the end of the round show its last frame.
-    for (; nextShot < shots.size(); ++nextShot) shotFailed = !app.saveScreenshot(shots[nextShot].second) || shotFailed;
+    for (; nextShot < shots.size(); ++nextShot)
+        shotFailed = !app.saveScreenshot(shots[nextShot].second) || shotFailed;
     if (!o.screenshot.empty()) shotFailed = !app.saveScreenshot(o.screenshot) || shotFailed;
     if (shotFailed) engine::Log::error("a screenshot could not be written");
     if (!result.reachedPostgame) capture();

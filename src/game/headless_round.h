@@ -22,6 +22,7 @@ struct RoundResult {
 // Plays one round without a window: builds the gameplay scene with the chosen level, doll, vehicle
 // and kit, launches at the given power, plays until the round is over and reports what happened.
 // Unknown ids are reported in `error` (the caller exits 2).
-std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions& options, std::string& error);
+std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions& options,
+                                             std::string& error);
 
 } // namespace game

@@ -1,9 +1,9 @@
 #include "engine/app/app.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
+#include "engine/physics/rigid_body.h"
 #include "game/game_components.h"
 #include "game/menus/menu_components.h"
-#include "engine/physics/rigid_body.h"
 #include "game/progression/game_flow_data.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -64,7 +64,8 @@ TEST(ContentTest, EveryTemplateSceneAndCatalogueEntryBuilds) {
         EXPECT_TRUE(app.scenes().loadScene(name));
         EXPECT_EQ(app.scenes().current().name(), name);
         app.runHeadless({}, 3);
-        if (const char* dir = std::getenv("CRASHDOLL_SHOTS")) app.saveScreenshot(std::string(dir) + "/scene_" + name + ".png");
+        if (const char* dir = std::getenv("CRASHDOLL_SHOTS"))
+            app.saveScreenshot(std::string(dir) + "/scene_" + name + ".png");
     }
 }
 
@@ -87,7 +88,8 @@ TEST(ContentTest, MenuAndGameplayReachEachOtherBehindTheMask) {
     engine::SceneObject* mask = app.scenes().current().findIncludingInactive("Mask");
     ASSERT_NE(mask, nullptr);
     EXPECT_TRUE(mask->activeInHierarchy());
-    if (const char* dir = std::getenv("CRASHDOLL_SHOTS")) app.saveScreenshot(std::string(dir) + "/loading.png");
+    if (const char* dir = std::getenv("CRASHDOLL_SHOTS"))
+        app.saveScreenshot(std::string(dir) + "/loading.png");
     app.runHeadless([&] { return app.scenes().current().name() == "gameplay" && !mask->activeSelf(); }, 120);
     EXPECT_EQ(app.scenes().current().name(), "gameplay");
     EXPECT_FALSE(mask->activeSelf());
@@ -151,10 +153,12 @@ TEST(ContentTest, EveryDollAndVehicleOfTheCatalogueCarriesWhatTheGameNeeds) {
         ASSERT_NE(vehicle, nullptr);
         EXPECT_EQ(vehicle->id, entry.id);
         const auto& sets = game::DollAnima::poseSets();
-        EXPECT_TRUE(std::any_of(sets.begin(), sets.end(), [&](const auto& s) { return s.first == vehicle->prefix; }))
+        EXPECT_TRUE(
+            std::any_of(sets.begin(), sets.end(), [&](const auto& s) { return s.first == vehicle->prefix; }))
             << "\"" << vehicle->prefix << "\" is no pose set";
         EXPECT_NE(vehicle->prefix, "NoVehicle");
-        EXPECT_TRUE(prefixes.insert(vehicle->prefix).second) << "two vehicles share \"" << vehicle->prefix << "\"";
+        EXPECT_TRUE(prefixes.insert(vehicle->prefix).second)
+            << "two vehicles share \"" << vehicle->prefix << "\"";
         EXPECT_FALSE(vehicle->parts.empty());
         v.destroy();
     }
@@ -167,7 +171,8 @@ TEST(ContentTest, EveryDollAndVehicleOfTheCatalogueCarriesWhatTheGameNeeds) {
         ASSERT_NE(doll, nullptr);
         EXPECT_EQ(doll->id, entry.id);
         std::map<std::string, int> seen;
-        for (const engine::RigidBody* b : d.getComponentsInChildren<engine::RigidBody>()) ++seen[b->object().name()];
+        for (const engine::RigidBody* b : d.getComponentsInChildren<engine::RigidBody>())
+            ++seen[b->object().name()];
         const game::DollPart* hip = doll->findPart("Hip");
         ASSERT_NE(hip, nullptr);
         for (const char* name : kBodyParts) {

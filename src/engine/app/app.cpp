@@ -11,11 +11,11 @@
 #include "engine/render/offscreen_canvas.h"
 #include "engine/render/render_components.h"
 #include "engine/render/renderer.h"
+#include "engine/store/settings.h"
+#include "engine/time/time.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/window_input.h"
-#include "engine/store/settings.h"
-#include "engine/time/time.h"
 
 #include <chrono>
 #include <stdexcept>

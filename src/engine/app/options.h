@@ -13,13 +13,14 @@ namespace engine {
 struct AppOptions {
     bool headless = false;
     bool verbose = false;
-    std::string dataDir;           // empty: the default location (or in memory when headless)
+    std::string dataDir; // empty: the default location (or in memory when headless)
     std::uint64_t seed = 1;
-    int frames = 0;                // headless: stop after this many frames (0: the run decides)
+    int frames = 0; // headless: stop after this many frames (0: the run decides)
     bool windowed = false;
     bool fullscreen = false;
     std::string lang;
-    std::string host = "desktop"; // desktop: a skippable reward break; instant: videos complete at once; none: never
+    std::string host =
+        "desktop"; // desktop: a skippable reward break; instant: videos complete at once; none: never
 };
 
 // Adds the engine's options to a command-line parser.

@@ -56,7 +56,8 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volum
     if (clip) beginPlayback(clip, true, std::isnan(volumeScale) ? 1.0f : std::max(volumeScale, 0.0f));
 }
 
-void AudioSource::beginPlayback(const std::shared_ptr<const AudioClip>& clip, bool oneShot, float volumeScale) {
+void AudioSource::beginPlayback(const std::shared_ptr<const AudioClip>& clip, bool oneShot,
+                                float volumeScale) {
     if (!acquire()) return;
     const unsigned buffer = clip->deviceBuffer();
     if (buffer == 0) return;

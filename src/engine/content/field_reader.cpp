@@ -29,10 +29,14 @@ std::optional<Color> parseHexColor(const std::string& text) {
         for (std::size_t k = i; k < i + 2; ++k) {
             const char c = text[k];
             v *= 16;
-            if (c >= '0' && c <= '9') v += c - '0';
-            else if (c >= 'a' && c <= 'f') v += c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') v += c - 'A' + 10;
-            else return -1;
+            if (c >= '0' && c <= '9')
+                v += c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v += c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v += c - 'A' + 10;
+            else
+                return -1;
         }
         return v;
     };
@@ -72,7 +76,9 @@ int FieldReader::integer(const std::string& key) const {
         fail(key, "expected an integer in the 32-bit range");
     return static_cast<int>(v);
 }
-int FieldReader::integer(const std::string& key, int fallback) const { return has(key) ? integer(key) : fallback; }
+int FieldReader::integer(const std::string& key, int fallback) const {
+    return has(key) ? integer(key) : fallback;
+}
 
 bool FieldReader::boolean(const std::string& key) const {
     const auto& j = at(key);
@@ -97,7 +103,8 @@ std::vector<float> FieldReader::numbers(const std::string& key) const {
     if (!j.is_array()) fail(key, "expected an array of numbers, found " + kindOf(j));
     std::vector<float> out;
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) fail(key + "/" + std::to_string(i), "expected a number, found " + kindOf(j[i]));
+        if (!j[i].is_number())
+            fail(key + "/" + std::to_string(i), "expected a number, found " + kindOf(j[i]));
         const double v = j[i].get<double>();
         if (!std::isfinite(v)) fail(key + "/" + std::to_string(i), "expected a finite number");
         out.push_back(static_cast<float>(v));
@@ -110,7 +117,8 @@ std::vector<std::string> FieldReader::strings(const std::string& key) const {
     if (!j.is_array()) fail(key, "expected an array of strings, found " + kindOf(j));
     std::vector<std::string> out;
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_string()) fail(key + "/" + std::to_string(i), "expected a string, found " + kindOf(j[i]));
+        if (!j[i].is_string())
+            fail(key + "/" + std::to_string(i), "expected a string, found " + kindOf(j[i]));
         out.push_back(j[i].get<std::string>());
     }
     return out;
@@ -149,7 +157,9 @@ Color FieldReader::color(const std::string& key) const {
     }
     fail(key, "expected a colour, found " + kindOf(j));
 }
-Color FieldReader::color(const std::string& key, Color fallback) const { return has(key) ? color(key) : fallback; }
+Color FieldReader::color(const std::string& key, Color fallback) const {
+    return has(key) ? color(key) : fallback;
+}
 
 std::string FieldReader::choice(const std::string& key, const std::vector<std::string>& allowed,
                                 const std::string& fallback) const {

@@ -81,7 +81,8 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
     if (std::filesystem::path(file).extension().empty()) file += ".json";
     auto& cache = templateCache();
     if (auto it = cache.find(file); it != cache.end()) return it->second;
-    if (!isSafePath(file)) throw ContentError(file, "", "refused: a content path must stay inside the content folder");
+    if (!isSafePath(file))
+        throw ContentError(file, "", "refused: a content path must stay inside the content folder");
     if (!exists(file)) return nullptr;
     auto t = Template::parse(loadJson(file), file);
     cache.emplace(file, t);

@@ -35,7 +35,8 @@ private:
         const nlohmann::json json = Resources::loadJson(file_);
         const FieldReader scene(json, file_, "");
         scene.allowOnly({"name", "objects", "comment"});
-        const auto& objects = scene.json().contains("objects") ? scene.json()["objects"] : nlohmann::json::array();
+        const auto& objects =
+            scene.json().contains("objects") ? scene.json()["objects"] : nlohmann::json::array();
         if (!objects.is_array()) scene.fail("objects", "expected an array of nodes");
         for (std::size_t i = 0; i < objects.size(); ++i) {
             try {

@@ -10,9 +10,9 @@
 namespace engine {
 namespace {
 
-const std::vector<std::string> kNodeKeys = {"name",  "tag",        "layer",    "active",  "position",
-                                            "rotation", "scale",   "components", "children", "template",
-                                            "comment"};
+const std::vector<std::string> kNodeKeys = {"name",     "tag",      "layer",  "active",
+                                            "position", "rotation", "scale",  "components",
+                                            "children", "template", "comment"};
 
 void parseNode(const FieldReader& r, TemplateNode& node, int depth) {
     if (depth > 64) r.fail("", "nodes nested deeper than 64 levels");

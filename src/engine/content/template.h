@@ -69,8 +69,8 @@ public:
     // is the root itself, "Hip/Spine" a descendant); a path starting with "/" is looked up from
     // the scene's roots. An optional field may be absent or null; a path that is written but names
     // no node always fails the build.
-    void objectRef(const FieldReader& reader, const std::string& key, std::function<void(SceneObject&)> assign,
-                   bool optional = false);
+    void objectRef(const FieldReader& reader, const std::string& key,
+                   std::function<void(SceneObject&)> assign, bool optional = false);
     // The same for a list of node paths.
     void objectRefs(const FieldReader& reader, const std::string& key,
                     std::function<void(std::vector<SceneObject*>)> assign);

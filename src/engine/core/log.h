@@ -29,7 +29,8 @@ public:
         if (level() <= LogLevel::Info) write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
     }
     template <typename... Args> static void warn(fmt::format_string<Args...> f, Args&&... args) {
-        if (level() <= LogLevel::Warning) write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+        if (level() <= LogLevel::Warning)
+            write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
     }
     template <typename... Args> static void error(fmt::format_string<Args...> f, Args&&... args) {
         write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));

@@ -40,11 +40,13 @@ float RandomGenerator::range(float min, float max) { return min + (max - min) * 
 int RandomGenerator::range(int min, int max) {
     if (max <= min) return min;
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-    return static_cast<int>(min + static_cast<std::int64_t>((static_cast<std::uint64_t>(next()) * span) >> 32));
+    return static_cast<int>(min +
+                            static_cast<std::int64_t>((static_cast<std::uint64_t>(next()) * span) >> 32));
 }
 
 std::uint64_t RandomGenerator::stateHash() const {
-    return (static_cast<std::uint64_t>(s_[0]) << 32 | s_[1]) ^ (static_cast<std::uint64_t>(s_[2]) << 32 | s_[3]);
+    return (static_cast<std::uint64_t>(s_[0]) << 32 | s_[1]) ^
+           (static_cast<std::uint64_t>(s_[2]) << 32 | s_[3]);
 }
 
 RandomGenerator& Random::generator() {

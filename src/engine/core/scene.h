@@ -62,9 +62,9 @@ public:
     }
 
     // Frame phases, called by the frame loop in this order.
-    void fixedStep(float dt);  // fixedUpdate, systems' physics step, sequences waiting for a step
-    void update();             // update, sequences waiting for a frame or for time, lateUpdate
-    void endFrame();           // deferred destruction
+    void fixedStep(float dt); // fixedUpdate, systems' physics step, sequences waiting for a step
+    void update();            // update, sequences waiting for a frame or for time, lateUpdate
+    void endFrame();          // deferred destruction
 
     // Systems are created on first request and live as long as the scene.
     template <typename T> T& system() {

@@ -35,7 +35,8 @@ void SceneManager::registerScene(const std::string& name, BuilderFactory factory
     builders_[name] = std::move(factory);
 }
 
-void SceneManager::setFallbackBuilder(std::function<std::unique_ptr<SceneBuilder>(const std::string&)> fallback) {
+void SceneManager::setFallbackBuilder(
+    std::function<std::unique_ptr<SceneBuilder>(const std::string&)> fallback) {
     fallback_ = std::move(fallback);
 }
 

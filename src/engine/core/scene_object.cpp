@@ -112,7 +112,9 @@ bool SceneObject::sendMessage(std::string_view operation) {
     return handled;
 }
 
-SceneObject& SceneObject::createChild(std::string name) { return scene_->createObject(std::move(name), this); }
+SceneObject& SceneObject::createChild(std::string name) {
+    return scene_->createObject(std::move(name), this);
+}
 
 void SceneObject::visit(const std::function<bool(const SceneObject&)>& fn) const { visitImpl(fn); }
 void SceneObject::visitMutable(const std::function<bool(SceneObject&)>& fn) { visitMutableImpl(fn); }

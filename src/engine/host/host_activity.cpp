@@ -25,7 +25,8 @@ std::vector<Placement> loadPlacements() {
             placement.method = p.string("method");
             placement.video = p.choice("kind", {"interstitial", "video"}, "interstitial") == "video";
             placement.completion = p.string("completion", "");
-            if (placement.video && placement.completion.empty()) p.fail("completion", "a video needs a completion");
+            if (placement.video && placement.completion.empty())
+                p.fail("completion", "a video needs a completion");
             out.push_back(std::move(placement));
         }
     } catch (const ContentError& e) {

@@ -175,7 +175,9 @@ bool SequenceHandle::running() const { return scheduler_ && scheduler_->running(
 
 // ---- Component's sequence operations -------------------------------------------------------------
 
-SequenceHandle Component::startSequence(Task task) { return scene().sequences().start(*this, std::move(task)); }
+SequenceHandle Component::startSequence(Task task) {
+    return scene().sequences().start(*this, std::move(task));
+}
 
 void Component::stopAllSequences() { scene().sequences().stopAll(*this); }
 

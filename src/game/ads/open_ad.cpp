@@ -10,7 +10,8 @@ void OpenAD::YSAD(const std::string& actionName) {
     engine::HostActivity::call(actionName);
 }
 
-void OpenAD::ADVideo(const std::string& actionName, std::function<void()>, engine::Ref<engine::SceneObject> requester) {
+void OpenAD::ADVideo(const std::string& actionName, std::function<void()>,
+                     engine::Ref<engine::SceneObject> requester) {
     // The completion action is deliberately not kept: the reward arrives only through the host.
     engine::Log::info("{} 播放视频广告", actionName);
     engine::HostActivity::call(actionName, std::move(requester));

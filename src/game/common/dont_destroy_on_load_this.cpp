@@ -17,11 +17,12 @@ void DontDestroyOnLoadThis::awake() {
 }
 
 void registerCommonComponents() {
-    engine::ComponentRegistry::add("DontDestroyOnLoadThis",
-                                   [](engine::SceneObject& o, const engine::FieldReader& r, engine::BuildContext&) {
-                                       r.allowOnly({"type"});
-                                       o.addComponent<DontDestroyOnLoadThis>();
-                                   });
+    engine::ComponentRegistry::add(
+        "DontDestroyOnLoadThis",
+        [](engine::SceneObject& o, const engine::FieldReader& r, engine::BuildContext&) {
+            r.allowOnly({"type"});
+            o.addComponent<DontDestroyOnLoadThis>();
+        });
 }
 
 } // namespace game

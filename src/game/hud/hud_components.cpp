@@ -24,8 +24,6 @@ using engine::ComponentRegistry;
 using engine::FieldReader;
 using engine::SceneObject;
 
-
-
 // Label fields of a label switcher, each a node path to a Label.
 template <typename M>
 void labels(BuildContext& ctx, const FieldReader& f, M& m,
@@ -39,7 +37,8 @@ void registerHudComponents() {
     ComponentRegistry::add("IngameUIController", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
         f.allowOnly({"type", "pBar", "groupBottomPropPlacing", "groupBottomSimulating", "simulating", "pause",
                      "endgame", "endgameController", "lbScore", "lbBest", "iMultilang", "buttonGrid",
-                     "simulatingGrid", "propsButton", "useKitButton", "ejectButton", "lbCount", "launchButton"});
+                     "simulatingGrid", "propsButton", "useKitButton", "ejectButton", "lbCount",
+                     "launchButton"});
         auto& h = o.addComponent<IngameUIController>();
         componentField(ctx, f, "pBar", h.pBar);
         objectField(ctx, f, "groupBottomPropPlacing", h.groupBottomPropPlacing);
@@ -65,21 +64,22 @@ void registerHudComponents() {
     });
     ComponentRegistry::add("IngameMultilang", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
         using M = IngameMultilang;
-        f.allowOnly({"type",     "lbScore", "lbBest",   "lbDismount", "lbReady",   "lbReset",  "lbClearProp",
-                     "lbPause",  "lbToMenu", "lbResume", "lbeject",    "lbusekit",  "lbComplete", "lbcoins",
-                     "lbdamage", "lbair",   "lbflip",   "lbbone",     "lbvehicle", "lbdis",    "lbagain",
-                     "lbtolevel", "lbDoll", "lbVehicle", "lbProps",   "lbKit",     "lbPose"});
+        f.allowOnly({"type",        "lbScore", "lbBest",   "lbDismount", "lbReady", "lbReset",
+                     "lbClearProp", "lbPause", "lbToMenu", "lbResume",   "lbeject", "lbusekit",
+                     "lbComplete",  "lbcoins", "lbdamage", "lbair",      "lbflip",  "lbbone",
+                     "lbvehicle",   "lbdis",   "lbagain",  "lbtolevel",  "lbDoll",  "lbVehicle",
+                     "lbProps",     "lbKit",   "lbPose"});
         auto& m = o.addComponent<M>();
         labels(ctx, f, m,
-               {{"lbScore", &M::lbScore},     {"lbBest", &M::lbBest},       {"lbDismount", &M::lbDismount},
-                {"lbReady", &M::lbReady},     {"lbReset", &M::lbReset},     {"lbClearProp", &M::lbClearProp},
-                {"lbPause", &M::lbPause},     {"lbToMenu", &M::lbToMenu},   {"lbResume", &M::lbResume},
-                {"lbeject", &M::lbeject},     {"lbusekit", &M::lbusekit},   {"lbComplete", &M::lbComplete},
-                {"lbcoins", &M::lbcoins},     {"lbdamage", &M::lbdamage},   {"lbair", &M::lbair},
-                {"lbflip", &M::lbflip},       {"lbbone", &M::lbbone},       {"lbvehicle", &M::lbvehicle},
-                {"lbdis", &M::lbdis},         {"lbagain", &M::lbagain},     {"lbtolevel", &M::lbtolevel},
-                {"lbDoll", &M::lbDoll},       {"lbVehicle", &M::lbVehicle}, {"lbProps", &M::lbProps},
-                {"lbKit", &M::lbKit},         {"lbPose", &M::lbPose}});
+               {{"lbScore", &M::lbScore}, {"lbBest", &M::lbBest},       {"lbDismount", &M::lbDismount},
+                {"lbReady", &M::lbReady}, {"lbReset", &M::lbReset},     {"lbClearProp", &M::lbClearProp},
+                {"lbPause", &M::lbPause}, {"lbToMenu", &M::lbToMenu},   {"lbResume", &M::lbResume},
+                {"lbeject", &M::lbeject}, {"lbusekit", &M::lbusekit},   {"lbComplete", &M::lbComplete},
+                {"lbcoins", &M::lbcoins}, {"lbdamage", &M::lbdamage},   {"lbair", &M::lbair},
+                {"lbflip", &M::lbflip},   {"lbbone", &M::lbbone},       {"lbvehicle", &M::lbvehicle},
+                {"lbdis", &M::lbdis},     {"lbagain", &M::lbagain},     {"lbtolevel", &M::lbtolevel},
+                {"lbDoll", &M::lbDoll},   {"lbVehicle", &M::lbVehicle}, {"lbProps", &M::lbProps},
+                {"lbKit", &M::lbKit},     {"lbPose", &M::lbPose}});
     });
     ComponentRegistry::add("MenuMultilang", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
         using M = MenuMultilang;

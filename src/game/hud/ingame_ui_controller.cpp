@@ -181,7 +181,8 @@ void IngameUIController::togglePause() {
     GameController* gc = controller();
     if (!gc) return;
     // An open list closes first, as its close button would.
-    IngameShopUI* shop = gc->ingameShopUI ? gc->ingameShopUI.get() : scene().findObjectOfType<IngameShopUI>(true);
+    IngameShopUI* shop =
+        gc->ingameShopUI ? gc->ingameShopUI.get() : scene().findObjectOfType<IngameShopUI>(true);
     if (shop && shop->isOpen()) {
         shop->hide();
         return;

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void MenuStart::awake() { registerMessage("Play", [this] { Play(); }); }
+void MenuStart::awake() {
+    registerMessage("Play", [this] { Play(); });
+}
 
 void MenuStart::Play() {
     engine::Time::setTimeScale(1.0f);

@@ -52,7 +52,6 @@ engine::LayerMask layerMask(const FieldReader& f, const std::string& key, engine
     return mask;
 }
 
-
 } // namespace
 
 void registerPresentationComponents() {

@@ -75,11 +75,13 @@ void GameFlowData::LoadLanguagleFile(const std::string& language) {
 namespace {
 // The identity fields (id, price, name) of a template's root component of the given kind, read
 // with their JSON path in the file.
-std::optional<engine::FieldReader> identityBlock(const engine::Template& t, const std::vector<std::string>& types) {
+std::optional<engine::FieldReader> identityBlock(const engine::Template& t,
+                                                 const std::vector<std::string>& types) {
     const auto& blocks = t.root().components;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         for (const auto& type : types)
-            if (blocks[i].type == type) return engine::FieldReader(blocks[i].fields, t.file(), "/components/" + std::to_string(i));
+            if (blocks[i].type == type)
+                return engine::FieldReader(blocks[i].fields, t.file(), "/components/" + std::to_string(i));
     return std::nullopt;
 }
 } // namespace
@@ -104,7 +106,9 @@ void GameFlowData::loadCatalogue(const std::string& file) {
     // a round or the shop.
     auto entryTemplate = [&](const std::string& key, std::size_t i, const std::string& path) {
         auto t = engine::Resources::loadTemplate(path);
-        if (!t) throw engine::ContentError(file, "/" + key + "/" + std::to_string(i), "no template at \"" + path + "\"");
+        if (!t)
+            throw engine::ContentError(file, "/" + key + "/" + std::to_string(i),
+                                       "no template at \"" + path + "\"");
         if (auto problem = engine::buildProblem(*t)) throw std::runtime_error(*problem);
         return t;
     };
@@ -119,11 +123,14 @@ void GameFlowData::loadCatalogue(const std::string& file) {
             try {
                 auto t = entryTemplate(key, i, paths[i]);
                 const auto found = identityBlock(*t, types);
-                if (!found) throw engine::ContentError(t->file(), "/components", "the root needs an identity component");
+                if (!found)
+                    throw engine::ContentError(t->file(), "/components",
+                                               "the root needs an identity component");
                 const engine::FieldReader& r = *found;
                 CatalogueEntry e{r.integer("id"), r.integer("price", 0), r.string("itemName", t->name()), t};
                 if (e.id < 0) r.fail("id", "catalogue ids are 0 or more");
-                if (getPrefab(pool, e.id)) r.fail("id", "the id " + std::to_string(e.id) + " is used twice in " + key);
+                if (getPrefab(pool, e.id))
+                    r.fail("id", "the id " + std::to_string(e.id) + " is used twice in " + key);
                 pool.push_back(std::move(e));
             } catch (const std::exception& e) {
                 leftOut(key, paths[i], e);
@@ -142,10 +149,13 @@ void GameFlowData::loadCatalogue(const std::string& file) {
         try {
             auto t = entryTemplate("levels", i, levelPaths[i]);
             const auto found = identityBlock(*t, {"Level"});
-            if (!found) throw engine::ContentError(t->file(), "/components", "a level's root needs a Level component");
+            if (!found)
+                throw engine::ContentError(t->file(), "/components",
+                                           "a level's root needs a Level component");
             const engine::FieldReader& r = *found;
             LevelEntry e{r.integer("levelID"), r.integer("price", 0), r.string("levelName", t->name()), t};
-            if (findLevel(e.levelID)) r.fail("levelID", "the level id " + std::to_string(e.levelID) + " is used twice");
+            if (findLevel(e.levelID))
+                r.fail("levelID", "the level id " + std::to_string(e.levelID) + " is used twice");
             levelList.push_back(std::move(e));
         } catch (const std::exception& e) {
             leftOut("levels", levelPaths[i], e);

@@ -199,8 +199,7 @@ void GameController::endGame() {
         if (lbCount) lbCount->setActive(false);
     }
     showUIs(true);
-    if (currentLevel)
-        logMissing("unlock mission");
+    if (currentLevel) logMissing("unlock mission");
     setState(GAMESTATE::POSTGAME);
 
     if (gFData) {

@@ -48,17 +48,30 @@ void IngameShopUI::showList(SHOP_TYPE kind, PropPlacer* slot) {
     const char* key = nullptr;
     const std::vector<CatalogueEntry>* pool = nullptr;
     switch (kind) {
-    case SHOP_TYPE::DOLL: key = "selectdoll"; pool = data ? &data->dollPoolPrefab : nullptr; break;
-    case SHOP_TYPE::VEHICLE: key = "selectvehicle"; pool = data ? &data->vehiclePoolPrefab : nullptr; break;
-    case SHOP_TYPE::KIT: key = "selectkit"; pool = data ? &data->kitPoolPrefab : nullptr; break;
-    case SHOP_TYPE::PROP: key = "selectprop"; pool = data ? &data->propPoolPrefab : nullptr; break;
+    case SHOP_TYPE::DOLL:
+        key = "selectdoll";
+        pool = data ? &data->dollPoolPrefab : nullptr;
+        break;
+    case SHOP_TYPE::VEHICLE:
+        key = "selectvehicle";
+        pool = data ? &data->vehiclePoolPrefab : nullptr;
+        break;
+    case SHOP_TYPE::KIT:
+        key = "selectkit";
+        pool = data ? &data->kitPoolPrefab : nullptr;
+        break;
+    case SHOP_TYPE::PROP:
+        key = "selectprop";
+        pool = data ? &data->propPoolPrefab : nullptr;
+        break;
     default: return;
     }
     if (lbBanner && data) lbBanner->setText(data->selectedLangpack[key]);
     if (!pool) return;
     if (data) ItemPictures::ensure(*data);
     if (kind != SHOP_TYPE::DOLL) addRow(-1, data ? data->selectedLangpack["none"] : "", 0);
-    for (const CatalogueEntry& e : *pool) addRow(e.id, data ? data->selectedLangpack.itemName(e.itemName) : e.itemName, e.price);
+    for (const CatalogueEntry& e : *pool)
+        addRow(e.id, data ? data->selectedLangpack.itemName(e.itemName) : e.itemName, e.price);
     if (grid) {
         grid->reposition();
         if (auto* parent = grid->object().parentObject())

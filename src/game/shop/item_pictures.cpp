@@ -96,14 +96,15 @@ void ItemPictures::ensure(const GameFlowData& data) {
     for (const auto& entry : pools) {
         const std::string name = std::string(picturePrefix(entry.first)) + "-1";
         if (atlas.has(name)) continue;
-        none.push_back({name, {72.0f, 72.0f}, {}, [](engine::Canvas& c, const engine::PixelRect& a, float tpu) {
-                            const glm::vec2 mid{a.x + a.w * 0.5f, a.y + a.h * 0.5f};
-                            const float r = 30.0f * tpu, w = 8.0f * tpu;
-                            const engine::Color grey = engine::Color::rgb255(150, 156, 166);
-                            c.fillRing(mid, r, w, grey);
-                            const glm::vec2 d = glm::vec2(0.7071f, -0.7071f) * (r - w * 0.5f);
-                            c.drawLine(mid - d, mid + d, w, grey);
-                        }});
+        none.push_back(
+            {name, {72.0f, 72.0f}, {}, [](engine::Canvas& c, const engine::PixelRect& a, float tpu) {
+                 const glm::vec2 mid{a.x + a.w * 0.5f, a.y + a.h * 0.5f};
+                 const float r = 30.0f * tpu, w = 8.0f * tpu;
+                 const engine::Color grey = engine::Color::rgb255(150, 156, 166);
+                 c.fillRing(mid, r, w, grey);
+                 const glm::vec2 d = glm::vec2(0.7071f, -0.7071f) * (r - w * 0.5f);
+                 c.drawLine(mid - d, mid + d, w, grey);
+             }});
     }
     if (!none.empty()) atlas.addPage(none);
     for (const auto& [kind, pool] : pools)
@@ -111,7 +112,8 @@ void ItemPictures::ensure(const GameFlowData& data) {
             const std::string name = std::string(picturePrefix(kind)) + std::to_string(e.id);
             if (atlas.has(name) || !e.prefab) continue;
             try {
-                if (!draw(*e.prefab, name)) engine::Log::warn("the item {} draws nothing; its row has no picture", name);
+                if (!draw(*e.prefab, name))
+                    engine::Log::warn("the item {} draws nothing; its row has no picture", name);
             } catch (const std::exception& ex) {
                 engine::Log::error("the picture of {} could not be drawn: {}", name, ex.what());
             }

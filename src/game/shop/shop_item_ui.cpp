@@ -7,9 +7,12 @@
 
 namespace game {
 
-void ShopItemUI::awake() { registerMessage("clickItem", [this] { clickItem(); }); }
+void ShopItemUI::awake() {
+    registerMessage("clickItem", [this] { clickItem(); });
+}
 
-void ShopItemUI::setItem(int itemId, const std::string& name, int itemPrice, SHOP_TYPE kind, IngameShopUI* shop) {
+void ShopItemUI::setItem(int itemId, const std::string& name, int itemPrice, SHOP_TYPE kind,
+                         IngameShopUI* shop) {
     playerPersistentData = PlayerPersistentData::instance();
     id = itemId;
     price = itemPrice;

@@ -28,7 +28,8 @@ struct ContentFixture : ::testing::Test {
             auto& w = o.addComponent<Wheel>();
             w.radius = f.number("radius");
             w.label = f.string("label", "none");
-            ctx.objectRef(f, "axle", [&w](SceneObject& target) { w.axle = &target; }, true);
+            ctx.objectRef(
+                f, "axle", [&w](SceneObject& target) { w.axle = &target; }, true);
         });
     }
     void TearDown() override { Resources::setRoot(CRASHDOLL_CONTENT_DIR); }
@@ -88,13 +89,17 @@ TEST_F(ContentFixture, BrokenFilesFailWithFileJsonPathAndWhatWasExpected) {
         std::vector<const char*> mustContain;
     };
     const std::vector<Case> cases = {
-        {"wrong_type.json", R"({"name": "X", "components": [{"type": "Wheel", "radius": "big"}]})",
+        {"wrong_type.json",
+         R"({"name": "X", "components": [{"type": "Wheel", "radius": "big"}]})",
          {"wrong_type.json", "/components/0/radius", "expected a number"}},
-        {"bad_ref.json", R"({"name": "X", "components": [{"type": "Wheel", "radius": 1, "axle": "Nope/Axle"}]})",
+        {"bad_ref.json",
+         R"({"name": "X", "components": [{"type": "Wheel", "radius": 1, "axle": "Nope/Axle"}]})",
          {"bad_ref.json", "/components/0/axle", "Nope/Axle"}},
-        {"unknown_type.json", R"({"name": "X", "children": [{"name": "Y", "components": [{"type": "Jetpack"}]}]})",
+        {"unknown_type.json",
+         R"({"name": "X", "children": [{"name": "Y", "components": [{"type": "Jetpack"}]}]})",
          {"unknown_type.json", "/children/0/components/0/type", "Jetpack"}},
-        {"misspelt.json", R"({"name": "X", "components": [{"type": "Wheel", "radius": 1, "radios": 2}]})",
+        {"misspelt.json",
+         R"({"name": "X", "components": [{"type": "Wheel", "radius": 1, "radios": 2}]})",
          {"/components/0/radios", "unknown field"}},
         {"not_json.json", "{\"name\": \"X\",\n  \"layer\": }", {"not_json.json", "line 2"}},
         {"bad_layer.json", R"({"name": "X", "layer": 40})", {"/layer", "0..31"}},
@@ -102,7 +107,8 @@ TEST_F(ContentFixture, BrokenFilesFailWithFileJsonPathAndWhatWasExpected) {
     for (const auto& c : cases) {
         dir.write(c.file, c.text);
         const std::string error = errorOf(c.file);
-        for (const char* part : c.mustContain) EXPECT_NE(error.find(part), std::string::npos) << c.file << ": " << error;
+        for (const char* part : c.mustContain)
+            EXPECT_NE(error.find(part), std::string::npos) << c.file << ": " << error;
     }
     scene.endFrame();
     EXPECT_TRUE(scene.roots().empty()) << "nothing of a broken copy stays in the scene";

@@ -73,7 +73,8 @@ struct Ticker : Component {
     int updates = 0;
     Ticker** spawned = nullptr;
     void update() override {
-        if (++updates == 1 && spawned) *spawned = &object().scene().createObject("Spawned").addComponent<Ticker>();
+        if (++updates == 1 && spawned)
+            *spawned = &object().scene().createObject("Spawned").addComponent<Ticker>();
     }
 };
 

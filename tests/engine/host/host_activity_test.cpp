@@ -24,7 +24,9 @@ struct HostFixture : ::testing::Test {
         bystander = &scene.createObject("Bystander").addComponent<Receiver>();
     }
     void TearDown() override { HostActivity::setHost(nullptr); }
-    void use(DesktopHost::Mode mode) { HostActivity::setHost(std::make_unique<DesktopHost>(mode, loadPlacements())); }
+    void use(DesktopHost::Mode mode) {
+        HostActivity::setHost(std::make_unique<DesktopHost>(mode, loadPlacements()));
+    }
 };
 } // namespace
 
@@ -47,7 +49,8 @@ TEST_F(HostFixture, DesktopBreakCompletesWhenWatchedAndNotWhenSkipped) {
     use(DesktopHost::Mode::Desktop);
     auto* host = static_cast<DesktopHost*>(HostActivity::host());
     std::vector<std::function<void(bool)>> shown;
-    host->setPresenter([&](const Placement&, std::function<void(bool)> done) { shown.push_back(std::move(done)); });
+    host->setPresenter(
+        [&](const Placement&, std::function<void(bool)> done) { shown.push_back(std::move(done)); });
     HostActivity::call("ResetVideo", &asker->object());
     HostActivity::call("ResetVideo", &asker->object());
     ASSERT_EQ(shown.size(), 2u);
@@ -59,7 +62,9 @@ TEST_F(HostFixture, DesktopBreakCompletesWhenWatchedAndNotWhenSkipped) {
 
 TEST_F(HostFixture, FailuresAreSwallowed) {
     struct ThrowingHost : Host {
-        void call(const std::string&, Ref<SceneObject>) override { throw std::runtime_error("activity gone"); }
+        void call(const std::string&, Ref<SceneObject>) override {
+            throw std::runtime_error("activity gone");
+        }
     };
     LogCapture log;
     HostActivity::setHost(nullptr);

@@ -18,7 +18,9 @@ using namespace engine;
 namespace {
 struct Requester : Component {
     int rewards = 0;
-    void awake() override { registerMessage("ResetVideo_CallBack", [this] { ++rewards; }); }
+    void awake() override {
+        registerMessage("ResetVideo_CallBack", [this] { ++rewards; });
+    }
 };
 
 struct BreakFixture : ::testing::Test {

@@ -40,7 +40,9 @@ struct HudFixture : roundtest::RoundFixture {
     }
 
     static bool shown(const engine::Ref<engine::SceneObject>& o) { return o && o->activeInHierarchy(); }
-    template <typename T> static bool shown(const engine::Ref<T>& c) { return c && c->object().activeInHierarchy(); }
+    template <typename T> static bool shown(const engine::Ref<T>& c) {
+        return c && c->object().activeInHierarchy();
+    }
 };
 
 } // namespace hudtest

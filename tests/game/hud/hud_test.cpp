@@ -2,10 +2,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
+#include "game/hud/hud_fixture.h"
 #include "game/presentation/endgame_ui_controller.h"
 #include "game/round/power_bar.h"
 #include "game/shop/ingame_shop_ui.h"
-#include "game/hud/hud_fixture.h"
 
 namespace {
 

@@ -28,7 +28,8 @@ std::set<std::string> placeholders(const std::string& text) {
 }
 
 LanguagePack shippedPack(const std::string& code, std::vector<std::string>& problems) {
-    return LanguagePack::parse(engine::Resources::loadText("lang/" + code + ".json"), code, nullptr, problems);
+    return LanguagePack::parse(engine::Resources::loadText("lang/" + code + ".json"), code, nullptr,
+                               problems);
 }
 
 // The shipped packs: every key with a text, the same extra keys in all five, formats with the
@@ -41,8 +42,8 @@ TEST(LanguagePacks, EveryShippedPackIsCompleteAndKeepsItsFormats) {
     game::GameFlowData catalogue;
     catalogue.loadCatalogue();
     std::vector<std::string> items;
-    for (const auto* pool : {&catalogue.dollPoolPrefab, &catalogue.vehiclePoolPrefab, &catalogue.kitPoolPrefab,
-                             &catalogue.propPoolPrefab})
+    for (const auto* pool : {&catalogue.dollPoolPrefab, &catalogue.vehiclePoolPrefab,
+                             &catalogue.kitPoolPrefab, &catalogue.propPoolPrefab})
         for (const auto& e : *pool) items.push_back(e.itemName);
 
     const nlohmann::json enJson = engine::Resources::loadJson("lang/en.json");
@@ -57,7 +58,8 @@ TEST(LanguagePacks, EveryShippedPackIsCompleteAndKeepsItsFormats) {
         }
         const nlohmann::json json = engine::Resources::loadJson(std::string("lang/") + code + ".json");
         for (const auto& [key, value] : enJson.items()) EXPECT_TRUE(json.contains(key)) << "lacks " << key;
-        for (const auto& [key, value] : json.items()) EXPECT_TRUE(enJson.contains(key)) << "stray key " << key;
+        for (const auto& [key, value] : json.items())
+            EXPECT_TRUE(enJson.contains(key)) << "stray key " << key;
         if (std::string(code) != "en") {
             for (const std::string& item : items) EXPECT_TRUE(pack.has(item)) << "no translation of " << item;
         }
@@ -103,9 +105,14 @@ TEST(LanguagePacks, ThePackIsChosenByTheSystemLanguageWithEnglishForTheRest) {
         const LanguagePack* pack;
     };
     const Case cases[] = {
-        {"de_DE.UTF-8", &data.langGER}, {"it_IT", &data.langITA}, {"ru_RU.UTF-8", &data.langRUS},
-        {"es", &data.langSPN},          {"pt_PT.UTF-8", &data.langEN}, {"pt_BR", &data.langEN},
-        {"C", &data.langEN},            {"", &data.langEN},
+        {"de_DE.UTF-8", &data.langGER},
+        {"it_IT", &data.langITA},
+        {"ru_RU.UTF-8", &data.langRUS},
+        {"es", &data.langSPN},
+        {"pt_PT.UTF-8", &data.langEN},
+        {"pt_BR", &data.langEN},
+        {"C", &data.langEN},
+        {"", &data.langEN},
     };
     for (const Case& c : cases) {
         data.LoadLanguagleFile(c.locale);
@@ -164,18 +171,21 @@ TEST(MenuMultilang, TheTenMenuLabelsGetTheirKeysWithPropAndKitCrosswise) {
     engine::Scene scene;
     auto& m = scene.createObject("Menu").addComponent<game::MenuMultilang>();
     engine::Ref<engine::Label> game::MenuMultilang::*const fields[] = {
-        &game::MenuMultilang::lbtap,        &game::MenuMultilang::lbshopcoin,   &game::MenuMultilang::lbtitledaily,
-        &game::MenuMultilang::lbtitleachie, &game::MenuMultilang::lbearnedachie, &game::MenuMultilang::lbtitleselectmap,
-        &game::MenuMultilang::lbchar,       &game::MenuMultilang::lbveh,        &game::MenuMultilang::lbkit,
-        &game::MenuMultilang::lbprop};
-    const char* const keys[] = {"taptostart", "shopcoin", "dailyloginreward", "achievements", "achievementsearned",
-                                "selectlevel", "doll",    "vehicle",          "prop",         "kit"};
+        &game::MenuMultilang::lbtap,         &game::MenuMultilang::lbshopcoin,
+        &game::MenuMultilang::lbtitledaily,  &game::MenuMultilang::lbtitleachie,
+        &game::MenuMultilang::lbearnedachie, &game::MenuMultilang::lbtitleselectmap,
+        &game::MenuMultilang::lbchar,        &game::MenuMultilang::lbveh,
+        &game::MenuMultilang::lbkit,         &game::MenuMultilang::lbprop};
+    const char* const keys[] = {
+        "taptostart",  "shopcoin", "dailyloginreward", "achievements", "achievementsearned",
+        "selectlevel", "doll",     "vehicle",          "prop",         "kit"};
     std::map<std::string, std::string, std::less<>> texts;
     for (const char* k : keys) texts[k] = std::string("<") + k + ">";
     for (std::size_t i = 0; i < std::size(fields); ++i)
         m.*fields[i] = &scene.createObject("L" + std::to_string(i)).addComponent<engine::Label>();
     m.ChangeLanguage(LanguagePack(texts));
-    for (std::size_t i = 0; i < std::size(fields); ++i) EXPECT_EQ((m.*fields[i])->text(), texts[keys[i]]) << keys[i];
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ((m.*fields[i])->text(), texts[keys[i]]) << keys[i];
 }
 
 } // namespace

@@ -270,7 +270,8 @@ TEST(PlayerDataAcrossRuns, KillingTheGameAtRandomMomentsNeverLeavesABrokenStoreO
     // credited (they are paid when the count-up ends), so later rounds are no new best: the balance
     // is then a sum of later credits only.
     auto legal = [&](int balance) {
-        return balance % laterCredit == 0 || (balance >= firstCredit && (balance - firstCredit) % laterCredit == 0);
+        return balance % laterCredit == 0 ||
+               (balance >= firstCredit && (balance - firstCredit) % laterCredit == 0);
     };
 
     TempDir dir("sigkill");

@@ -88,7 +88,8 @@ TEST_P(LevelContent, IsWalledAtBothEndsWithGroundUnderEveryColumn) {
     const float start = std::max(level->noVehicleSpawnPosition().y, level->vehicleSpawnPosition().y);
     EXPECT_GT(groundTop(left + 0.25f), start + 10.0f) << "no wall at the left end, x = " << left;
     EXPECT_GT(groundTop(right - 0.25f), start + 10.0f) << "no wall at the right end, x = " << right;
-    for (float x = left + 0.25f; x < right; x += 0.5f) ASSERT_GT(groundTop(x), -1e8f) << "no ground under x = " << x;
+    for (float x = left + 0.25f; x < right; x += 0.5f)
+        ASSERT_GT(groundTop(x), -1e8f) << "no ground under x = " << x;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelContent, ::testing::Values(0, 1, 2));

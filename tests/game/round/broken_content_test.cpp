@@ -29,15 +29,16 @@ std::string allLines(const engine::LogCapture& log) {
 
 // A vehicle whose body outline is drawn and collided as a concave shape, as a modeller would
 // first write it.
-constexpr const char* kConcaveVehicle = R"({"name": "Dent", "components": [{"type": "Vehicle", "id": 40, "prefix": "OldCar"}],
+constexpr const char* kConcaveVehicle =
+    R"({"name": "Dent", "components": [{"type": "Vehicle", "id": 40, "prefix": "OldCar"}],
     "children": [{"name": "Body", "components": [
         {"type": "PolygonCollider", "points": [[0, 0], [2, 0], [1, 0.3], [2, 1], [0, 1]]},
         {"type": "ShapeSprite", "shape": "polygon", "points": [[0, 0], [2, 0], [1, 0.3], [2, 1], [0, 1]]}]}]})";
 
 struct BrokenEntry {
-    const char* file;  // written under the content folder
-    const char* text;  // the file as written; null: listed in the catalogue but never written
-    const char* pool;  // where the catalogue lists it
+    const char* file; // written under the content folder
+    const char* text; // the file as written; null: listed in the catalogue but never written
+    const char* pool; // where the catalogue lists it
     std::vector<std::string_view> expected; // what the message must name besides the file
 };
 
@@ -46,38 +47,60 @@ struct BrokenEntry {
 TEST(BrokenCatalogue, BrokenEntriesAreLeftOutWithTheirFileAndPath) {
     const std::vector<BrokenEntry> cases = {
         {"vehicles/dent.json", kConcaveVehicle, "vehicles", {"/children/0/components/1/points", "convex"}},
-        {"vehicles/flat.json", R"({"name": "Flat", "components": [{"type": "Vehicle", "id": 41, "prefix": "OldCar"}],
+        {"vehicles/flat.json",
+         R"({"name": "Flat", "components": [{"type": "Vehicle", "id": 41, "prefix": "OldCar"}],
             "children": [{"name": "Body", "components": [{"type": "RigidBody"},
                 {"type": "PolygonCollider", "points": [[0, 0], [1, 1], [2, 2]]}]}]})",
-         "vehicles", {"/children/0/components/1/points", "no area"}},
-        {"vehicles/far.json", R"({"name": "Far", "components": [{"type": "Vehicle", "id": 42, "prefix": "OldCar"}],
+         "vehicles",
+         {"/children/0/components/1/points", "no area"}},
+        {"vehicles/far.json",
+         R"({"name": "Far", "components": [{"type": "Vehicle", "id": 42, "prefix": "OldCar"}],
             "children": [{"name": "Body", "components": [
                 {"type": "PolygonCollider", "points": [[0, 0], [1e39, 0], [0, 1]]}]}]})",
-         "vehicles", {"/children/0/components/0/points/1", "finite"}},
-        {"vehicles/overflow.json", R"({"name": "Overflow", "components": [
+         "vehicles",
+         {"/children/0/components/0/points/1", "finite"}},
+        {"vehicles/overflow.json",
+         R"({"name": "Overflow", "components": [
             {"type": "Vehicle", "id": 43, "prefix": "OldCar", "breakForce": 1e999}]})",
-         "vehicles", {"not valid JSON"}},
-        {"vehicles/mute.json", R"({"name": "Mute", "components": [{"type": "Vehicle", "id": 44, "prefix": "OldCar",
+         "vehicles",
+         {"not valid JSON"}},
+        {"vehicles/mute.json",
+         R"({"name": "Mute", "components": [{"type": "Vehicle", "id": 44, "prefix": "OldCar",
             "vehicleAudioPrefab": {"name": "Sounds", "components": [{"type": "AudioSource", "clip": "honk"}]}}]})",
-         "vehicles", {"/components/0/vehicleAudioPrefab", "honk"}},
-        {"vehicles/twin.json", R"({"name": "Twin", "components": [{"type": "Vehicle", "id": 0, "prefix": "OldCar"}]})",
-         "vehicles", {"vehicles/twin.json: /components/0/id", "used twice"}},
-        {"dolls/partless.json", R"({"name": "Partless", "components": [{"type": "Doll", "id": 20}]})", "dolls",
+         "vehicles",
+         {"/components/0/vehicleAudioPrefab", "honk"}},
+        {"vehicles/twin.json",
+         R"({"name": "Twin", "components": [{"type": "Vehicle", "id": 0, "prefix": "OldCar"}]})",
+         "vehicles",
+         {"vehicles/twin.json: /components/0/id", "used twice"}},
+        {"dolls/partless.json",
+         R"({"name": "Partless", "components": [{"type": "Doll", "id": 20}]})",
+         "dolls",
          {"/components/0", "no body part"}},
         {"dolls/cut.json", R"({"name": "Cut", "components": [)", "dolls", {"not valid JSON"}},
-        {"props/ball.json", R"({"name": "Ball", "components": [{"type": "Prop", "id": 30}],
+        {"props/ball.json",
+         R"({"name": "Ball", "components": [{"type": "Prop", "id": 30}],
             "children": [{"name": "Shape", "components": [{"type": "SphereCollider", "radius": -1}]}]})",
-         "props", {"/children/0/components/0/radius", "positive"}},
-        {"props/nameless.json", R"({"name": "Nameless", "components": [{"type": "RigidBody"}]})", "props",
+         "props",
+         {"/children/0/components/0/radius", "positive"}},
+        {"props/nameless.json",
+         R"({"name": "Nameless", "components": [{"type": "RigidBody"}]})",
+         "props",
          {"identity component"}},
-        {"kits/glove.json", R"({"name": "Glove", "components": [{"type": "Kit", "id": 1, "partToAttach": "Tail"}]})",
-         "kits", {"/components/0/partToAttach", "Tail"}},
-        {"levels/unnumbered.json", R"({"name": "Unnumbered", "components": [{"type": "Level",
+        {"kits/glove.json",
+         R"({"name": "Glove", "components": [{"type": "Kit", "id": 1, "partToAttach": "Tail"}]})",
+         "kits",
+         {"/components/0/partToAttach", "Tail"}},
+        {"levels/unnumbered.json",
+         R"({"name": "Unnumbered", "components": [{"type": "Level",
             "noVehicleSpawn": "A", "vehicleSpawn": "A"}], "children": [{"name": "A"}]})",
-         "levels", {"levels/unnumbered.json: /components/0/levelID", "missing field"}},
-        {"levels/lost.json", R"({"name": "Lost", "components": [{"type": "Level", "levelID": 50,
+         "levels",
+         {"levels/unnumbered.json: /components/0/levelID", "missing field"}},
+        {"levels/lost.json",
+         R"({"name": "Lost", "components": [{"type": "Level", "levelID": 50,
             "noVehicleSpawn": "A", "vehicleSpawn": "Nowhere"}], "children": [{"name": "A"}]})",
-         "levels", {"/components/0/vehicleSpawn", "Nowhere"}},
+         "levels",
+         {"/components/0/vehicleSpawn", "Nowhere"}},
         {"levels/absent.json", nullptr, "levels", {"catalogue.json: /levels/", "no template"}},
     };
 
@@ -105,12 +128,14 @@ TEST(BrokenCatalogue, BrokenEntriesAreLeftOutWithTheirFileAndPath) {
     EXPECT_EQ(data.propPoolPrefab.size(), shipped["props"].size());
     EXPECT_EQ(data.levelList.size(), shipped["levels"].size());
     ASSERT_NE(game::getPrefab(data.vehiclePoolPrefab, 0), nullptr);
-    EXPECT_EQ(game::getPrefab(data.vehiclePoolPrefab, 0)->itemName, "Bicycle") << "the first of a twice-used id stays";
+    EXPECT_EQ(game::getPrefab(data.vehiclePoolPrefab, 0)->itemName, "Bicycle")
+        << "the first of a twice-used id stays";
     for (const BrokenEntry& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string entry = std::filesystem::path(c.file).replace_extension().generic_string();
         EXPECT_TRUE(logged(log, {entry, "left out"})) << allLines(log);
-        for (std::string_view text : c.expected) EXPECT_TRUE(logged(log, {entry, text})) << text << "\n" << allLines(log);
+        for (std::string_view text : c.expected)
+            EXPECT_TRUE(logged(log, {entry, text})) << text << "\n" << allLines(log);
     }
 }
 
@@ -128,7 +153,8 @@ TEST(BrokenScene, ABrokenObjectNamesItsPlaceInTheSceneAndTheOldSceneStays) {
     engine::LogCapture log;
     EXPECT_NO_THROW(scenes.loadScene("yard"));
     engine::Resources::setRoot(CRASHDOLL_CONTENT_DIR);
-    EXPECT_TRUE(logged(log, {"scenes/yard.json: /objects/1/components/0/radius", "positive"})) << allLines(log);
+    EXPECT_TRUE(logged(log, {"scenes/yard.json: /objects/1/components/0/radius", "positive"}))
+        << allLines(log);
     EXPECT_NE(scenes.current().find("Running"), nullptr);
 }
 
@@ -142,8 +168,9 @@ struct FailsOnAwake : engine::Component {
 struct BrokenSpawn : roundtest::RoundFixture {
     void SetUp() override {
         RoundFixture::SetUp();
-        engine::ComponentRegistry::add("FailsOnAwake", [](engine::SceneObject& o, const engine::FieldReader&,
-                                                          engine::BuildContext&) { o.addComponent<FailsOnAwake>(); });
+        engine::ComponentRegistry::add("FailsOnAwake",
+                                       [](engine::SceneObject& o, const engine::FieldReader&,
+                                          engine::BuildContext&) { o.addComponent<FailsOnAwake>(); });
     }
     std::shared_ptr<engine::Template> parseAs(const char* json, const char* file) {
         return engine::Template::parse(nlohmann::json::parse(json), file);
@@ -161,8 +188,8 @@ TEST_F(BrokenSpawn, AVehicleOrKitThatDoesNotBuildIsLeftOutOfTheRound) {
         {"vehicles", "vehicles/sleepless.json",
          R"({"name": "Sleepless", "components": [{"type": "Vehicle", "id": 40, "prefix": "OldCar"}, {"type": "FailsOnAwake"}]})",
          "cannot wake"},
-        {"kits", "kits/glove.json", R"({"name": "Glove", "components": [{"type": "Kit", "id": 40, "partToAttach": "Tail"}]})",
-         "Tail"},
+        {"kits", "kits/glove.json",
+         R"({"name": "Glove", "components": [{"type": "Kit", "id": 40, "partToAttach": "Tail"}]})", "Tail"},
         {"kits", "kits/sleepless.json",
          R"({"name": "Sleepless", "components": [{"type": "Kit", "id": 40, "partToAttach": "Hip"}, {"type": "FailsOnAwake"}]})",
          "cannot wake"},
@@ -194,8 +221,10 @@ TEST_F(BrokenSpawn, AVehicleOrKitThatDoesNotBuildIsLeftOutOfTheRound) {
 }
 
 TEST_F(BrokenSpawn, ADollOrLevelThatDoesNotBuildLeavesARoundWithoutIt) {
-    data->dollPoolPrefab.assign({{3, 0, "Sleepless", parseAs(R"({"name": "Sleepless", "components": [
-        {"type": "TestDoll"}, {"type": "FailsOnAwake"}]})", "dolls/sleepless.json")}});
+    data->dollPoolPrefab.assign({{3, 0, "Sleepless",
+                                  parseAs(R"({"name": "Sleepless", "components": [
+        {"type": "TestDoll"}, {"type": "FailsOnAwake"}]})",
+                                          "dolls/sleepless.json")}});
     engine::LogCapture log;
     EXPECT_NO_THROW(gc->createDoll(3));
     EXPECT_TRUE(logged(log, {"dolls/sleepless.json", "left out", "cannot wake"})) << allLines(log);
@@ -205,9 +234,11 @@ TEST_F(BrokenSpawn, ADollOrLevelThatDoesNotBuildLeavesARoundWithoutIt) {
     gc->currentLevel->object().destroy();
     gc->currentLevel.reset();
     data->levelPrefab = parseAs(R"({"name": "Hollow", "components": [{"type": "Level", "levelID": 9,
-        "noVehicleSpawn": "Nowhere", "vehicleSpawn": "Nowhere"}]})", "levels/hollow.json");
+        "noVehicleSpawn": "Nowhere", "vehicleSpawn": "Nowhere"}]})",
+                                "levels/hollow.json");
     EXPECT_NO_THROW(gc->spawnLevel());
-    EXPECT_TRUE(logged(log, {"levels/hollow.json", "/components/0/noVehicleSpawn", "Nowhere"})) << allLines(log);
+    EXPECT_TRUE(logged(log, {"levels/hollow.json", "/components/0/noVehicleSpawn", "Nowhere"}))
+        << allLines(log);
     EXPECT_FALSE(gc->currentLevel);
     EXPECT_NO_THROW(gc->resetSimulate());
     frames(1);

@@ -1,6 +1,6 @@
 #include "engine/host/host_activity.h"
-#include "game/round/slow_time_on_hit.h"
 #include "game/round/round_fixture.h"
+#include "game/round/slow_time_on_hit.h"
 
 using namespace game;
 using roundtest::RoundFixture;
@@ -167,8 +167,8 @@ TEST_F(RoundFixture, DebugKeysActInTheirOrderWithinOneFrame) {
 }
 
 TEST_F(RoundFixture, RewardVideoCompletionThroughTheHostResetsTheRound) {
-    engine::HostActivity::setHost(std::make_unique<engine::DesktopHost>(engine::DesktopHost::Mode::Instant,
-                                                                        engine::loadPlacements()));
+    engine::HostActivity::setHost(
+        std::make_unique<engine::DesktopHost>(engine::DesktopHost::Mode::Instant, engine::loadPlacements()));
     gc->startSimulate(1.0f);
     auto* before = doll();
     gc->VideoClick();

@@ -40,14 +40,15 @@ struct RoundFixture : ::testing::Test {
         engine::Time::reset();
         engine::Settings::useInMemory();
         game::registerGameComponents();
-        engine::ComponentRegistry::add("TestDoll", [](engine::SceneObject& o, const engine::FieldReader&,
-                                                      engine::BuildContext&) {
-            auto& d = o.addComponent<TestDoll>();
-            d.id = 0;
-        });
+        engine::ComponentRegistry::add(
+            "TestDoll", [](engine::SceneObject& o, const engine::FieldReader&, engine::BuildContext&) {
+                auto& d = o.addComponent<TestDoll>();
+                d.id = 0;
+            });
         auto& holder = scenes.current().createObject("Persistent");
         data = &holder.addComponent<game::GameFlowData>();
-        data->dollPoolPrefab.push_back({0, 0, "Tester", parse(R"({"name": "Doll", "components": [{"type": "TestDoll"}]})")});
+        data->dollPoolPrefab.push_back(
+            {0, 0, "Tester", parse(R"({"name": "Doll", "components": [{"type": "TestDoll"}]})")});
         data->levelPrefab = parse(R"({"name": "Flat", "components": [{"type": "Level", "levelID": 0,
             "noVehicleSpawn": "A", "vehicleSpawn": "B"}], "children": [{"name": "A"}, {"name": "B"}]})");
         clock = &scenes.current().createObject("GameTime").addComponent<game::GameTimeManager>();

@@ -2,12 +2,12 @@
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "game/hud/hud_fixture.h"
 #include "game/round/prop.h"
 #include "game/round/prop_placer.h"
 #include "game/shop/ingame_shop_ui.h"
 #include "game/shop/item_pictures.h"
 #include "game/shop/shop_item_ui.h"
-#include "game/hud/hud_fixture.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ struct ShopTest : hudtest::HudFixture {
         data->vehiclePoolPrefab.push_back({3, 300, "Rocket", roundtest::parse(R"({"name": "Rocket"})")});
         data->kitPoolPrefab.push_back({2, 100, "Jetpack", roundtest::parse(R"({"name": "Jetpack"})")});
         data->propPoolPrefab.push_back(
-            {4, 200, "Box", roundtest::parse(R"({"name": "Box", "components": [{"type": "Prop", "id": 4}]})")});
+            {4, 200, "Box",
+             roundtest::parse(R"({"name": "Box", "components": [{"type": "Prop", "id": 4}]})")});
         slot = &scenes.current().createObject("Slot").addComponent<game::PropPlacer>();
         list = gc->scene().findObjectOfType<game::IngameShopUI>(true);
         ASSERT_NE(list, nullptr);
@@ -36,7 +37,8 @@ struct ShopTest : hudtest::HudFixture {
     std::vector<ShopItemUI*> rows() {
         std::vector<ShopItemUI*> out;
         for (const auto& child : list->grid->object().children())
-            if (child->activeSelf() && !child->destroyRequested()) out.push_back(child->getComponent<ShopItemUI>());
+            if (child->activeSelf() && !child->destroyRequested())
+                out.push_back(child->getComponent<ShopItemUI>());
         return out;
     }
     ShopItemUI& row(int id) {
