@@ -167,7 +167,9 @@ std::unique_ptr<Scene> buildScene() {
     return scene;
 }
 
-void BM_StepThroughLayer(benchmark::State& state) {
+// Both benchmarks step the same driving world, rebuilt outside the timing every kStepsPerBuild
+// steps so neither measures a world that has come to rest; `step` is what is timed.
+template <typename Step> std::unique_ptr<Scene> runSteps(benchmark::State& state, Step step) {
     std::unique_ptr<Scene> scene;
     int steps = 0;
     for (auto _ : state) {
@@ -177,33 +179,25 @@ void BM_StepThroughLayer(benchmark::State& state) {
             scene = buildScene();
             state.ResumeTiming();
         }
-        scene->system<PhysicsWorld>().physicsStep(kDt);
+        step(scene->system<PhysicsWorld>());
         ++steps;
     }
     state.counters["bodies"] = scene->system<PhysicsWorld>().bodyCount();
     state.counters["joints"] = scene->system<PhysicsWorld>().jointCount();
+    state.counters["steps_in_build"] = steps % kStepsPerBuild;
+    return scene;
+}
+
+void BM_StepThroughLayer(benchmark::State& state) {
+    const auto scene = runSteps(state, [](PhysicsWorld& w) { w.physicsStep(kDt); });
     // How far the last build drove and where the doll is: a check that the world was in motion.
     state.counters["chassis_x"] = scene->find("Chassis")->transform().position().x;
     state.counters["hip_y"] = scene->find("Hip")->transform().position().y;
-    state.counters["steps_in_build"] = steps % kStepsPerBuild;
 }
 BENCHMARK(BM_StepThroughLayer)->Unit(benchmark::kMicrosecond);
 
 void BM_StepBareBullet(benchmark::State& state) {
-    std::unique_ptr<Scene> scene;
-    int steps = 0;
-    for (auto _ : state) {
-        if (steps % kStepsPerBuild == 0) {
-            state.PauseTiming();
-            scene.reset();
-            scene = buildScene();
-            state.ResumeTiming();
-        }
-        scene->system<PhysicsWorld>().stepSimulationOnly(kDt);
-        ++steps;
-    }
-    state.counters["bodies"] = scene->system<PhysicsWorld>().bodyCount();
-    state.counters["joints"] = scene->system<PhysicsWorld>().jointCount();
+    runSteps(state, [](PhysicsWorld& w) { w.stepSimulationOnly(kDt); });
 }
 BENCHMARK(BM_StepBareBullet)->Unit(benchmark::kMicrosecond);
 

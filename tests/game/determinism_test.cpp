@@ -1,7 +1,4 @@
-#include "engine/app/app.h"
-#include "game/game_components.h"
-#include "game/headless_round.h"
-#include "game/menus/menu_components.h"
+#include "game/headless_round_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +20,7 @@ std::string playRound(std::uint64_t seed, float power) {
     o.app.headless = true;
     o.app.seed = seed;
     o.power = power;
-    engine::App app(o.app);
-    game::registerGameComponents();
-    game::registerMenuComponents();
-    std::string error;
-    auto result = game::playHeadlessRound(app, o, error);
-    EXPECT_TRUE(result) << error;
-    if (!result) return {};
-    EXPECT_TRUE(result->reachedPostgame);
-    return result->json.dump();
+    return roundtest::playHeadless(o).dump();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/game_components.h"
 #include "game/game_options.h"
 #include "game/headless_round.h"
+#include "game/headless_round_fixture.h"
 #include "game/menus/menu_components.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
@@ -220,16 +221,7 @@ game::GameOptions roundOptions(const std::string& dataDir) {
 }
 
 nlohmann::json playRound(const std::string& dataDir) {
-    const game::GameOptions o = roundOptions(dataDir);
-    engine::App app(o.app);
-    game::registerGameComponents();
-    game::registerMenuComponents();
-    std::string error;
-    auto result = game::playHeadlessRound(app, o, error);
-    EXPECT_TRUE(result) << error;
-    if (!result) return {};
-    EXPECT_TRUE(result->reachedPostgame);
-    return result->json;
+    return roundtest::playHeadless(roundOptions(dataDir));
 }
 
 TEST(PlayerDataAcrossRuns, TheSecondRoundStartsWithTheCoinsOfTheFirst) {
