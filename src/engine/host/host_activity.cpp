@@ -4,6 +4,12 @@
 #include "engine/content/field_reader.h"
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
+#include "engine/store/settings.h"
+#include "engine/time/wall_clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -20,11 +26,13 @@ std::vector<Placement> loadPlacements() {
         const nlohmann::json json = Resources::loadJson(file);
         const FieldReader table(json, file, "");
         for (const FieldReader& p : table.objects("placements")) {
-            p.allowOnly({"method", "kind", "completion"});
+            p.allowOnly({"method", "kind", "completion", "limited"});
             Placement placement;
             placement.method = p.string("method");
             placement.video = p.choice("kind", {"interstitial", "video"}, "interstitial") == "video";
             placement.completion = p.string("completion", "");
+            placement.limited = p.boolean("limited", false);
+            if (placement.limited && !placement.video) p.fail("limited", "only a video can be limited");
             if (placement.video && placement.completion.empty())
                 p.fail("completion", "a video needs a completion");
             out.push_back(std::move(placement));
@@ -58,6 +66,20 @@ void HostActivity::update(float realDelta) {
     if (Host* host = currentHost().get()) host->update(realDelta);
 }
 
+double HostActivity::secondsUntilAvailable(std::string_view method) {
+    Host* host = currentHost().get();
+    if (!host) return 0.0;
+    try {
+        const double s = host->secondsUntilAvailable(std::string(method));
+        return std::isfinite(s) && s > 0.0 ? s : 0.0;
+    } catch (const std::exception& e) {
+        Log::warn("host: asking when {} is available failed: {}", method, e.what());
+    } catch (...) {
+        Log::warn("host: asking when {} is available failed", method);
+    }
+    return 0.0;
+}
+
 DesktopHost::DesktopHost(Mode mode, std::vector<Placement> placements)
     : mode_(mode), placements_(std::move(placements)) {}
 
@@ -75,6 +97,36 @@ void DesktopHost::complete(const Placement& p, const Ref<SceneObject>& requester
     }
 }
 
+std::int64_t DesktopHost::readyAt() {
+    SettingsStore& store = Settings::store();
+    if (!store.has(kReadyAtKey)) return 0;
+    const std::int64_t now = WallClock::now();
+    const std::int64_t latest = now + kRewardIntervalSeconds;
+    const std::string stored = store.getString(kReadyAtKey);
+    const std::optional<std::int64_t> at = WallClock::parse(stored);
+    if (at && *at <= latest) return *at;
+    // A damaged value, or one from a clock that was set far ahead, must not lock the videos away
+    // for good: the wait is cut to one interval from now, which is the longest a watched video
+    // could ever have asked for.
+    Log::warn("{} holds \"{}\", {}; the next rewarded video is available at {}", kReadyAtKey, stored,
+              at ? "further ahead than one wait" : "not a time", WallClock::format(latest));
+    store.setString(kReadyAtKey, WallClock::format(latest));
+    return latest;
+}
+
+double DesktopHost::secondsUntilAvailable(const std::string& method) {
+    const Placement* p = find(method);
+    if (!p || !p->limited) return 0.0;
+    return static_cast<double>(std::max<std::int64_t>(0, readyAt() - WallClock::now()));
+}
+
+void DesktopHost::paid(const Placement& p, const Ref<SceneObject>& requester) {
+    if (p.limited)
+        Settings::store().setString(kReadyAtKey,
+                                    WallClock::format(WallClock::now() + kRewardIntervalSeconds));
+    complete(p, requester);
+}
+
 void DesktopHost::call(const std::string& method, Ref<SceneObject> requester) {
     const Placement* p = find(method);
     if (!p) {
@@ -85,20 +137,38 @@ void DesktopHost::call(const std::string& method, Ref<SceneObject> requester) {
         Log::info("host: interstitial {}", method);
         return;
     }
-    switch (mode_) {
-    case Mode::None: Log::info("host: video {} is not available", method); return;
-    case Mode::Instant: complete(*p, requester); return;
-    case Mode::Desktop:
-        if (presenter_) {
-            Placement copy = *p;
-            presenter_(copy, [copy, requester](bool watched) {
-                if (watched) complete(copy, requester);
-            });
-        } else {
-            waiting_.push_back({*p, std::move(requester), kBreakSeconds});
-        }
+    if (mode_ == Mode::None) {
+        Log::info("host: video {} is not available", method);
         return;
     }
+    if (p->limited) {
+        if (*limitedRunning_) {
+            Log::info("host: video {} waits for the break on screen", method);
+            return;
+        }
+        if (const double wait = secondsUntilAvailable(method); wait > 0.0) {
+            Log::info("host: video {} is available in {} s", method, wait);
+            return;
+        }
+    }
+    if (mode_ == Mode::Instant) {
+        paid(*p, requester);
+        return;
+    }
+    if (!presenter_) {
+        if (p->limited) *limitedRunning_ = true;
+        waiting_.push_back({*p, std::move(requester), kBreakSeconds});
+        return;
+    }
+    Placement copy = *p;
+    std::weak_ptr<bool> running = limitedRunning_;
+    if (copy.limited) *limitedRunning_ = true;
+    const bool shown = presenter_(copy, [copy, requester, running](bool watched) {
+        if (copy.limited)
+            if (auto r = running.lock()) *r = false;
+        if (watched) paid(copy, requester);
+    });
+    if (!shown && copy.limited) *limitedRunning_ = false;
 }
 
 void DesktopHost::update(float realDelta) {
@@ -113,7 +183,10 @@ void DesktopHost::update(float realDelta) {
             ++it;
         }
     }
-    for (const auto& d : due) complete(d.placement, d.requester);
+    for (const auto& d : due) {
+        if (d.placement.limited) *limitedRunning_ = false;
+        paid(d.placement, d.requester);
+    }
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,9 @@ public:
     virtual void call(const std::string& method, Ref<SceneObject> requester) = 0;
     // Real-time tick, once per frame (a reward break counts down even while the game is paused).
     virtual void update(float /*realDelta*/) {}
+    // Real seconds until the method can be called with effect; 0 when it can be now. Buttons that
+    // ask for a video show this.
+    virtual double secondsUntilAvailable(const std::string& /*method*/) { return 0.0; }
 };
 
 // What a placement is: an interstitial shows and returns; a video, when watched to the end, sends
@@ -28,6 +32,8 @@ struct Placement {
     std::string method;
     bool video = false;
     std::string completion;
+    // Videos that pay coins or spins share one limit (DesktopHost::kRewardIntervalSeconds).
+    bool limited = false;
 };
 
 // Reads the placement table, content/host/placements.json. A broken table is reported and leaves
@@ -42,24 +48,38 @@ public:
     static void setHost(std::unique_ptr<Host> host);
     static Host* host();
     static void update(float realDelta);
+    // The host's answer, 0 without a host or when the host fails.
+    static double secondsUntilAvailable(std::string_view method);
 };
 
-// The desktop host. `Mode::Desktop` shows a short skippable "reward break" through the presenter
-// and completes a video only when the break ran to its end; `Instant` completes every video at once;
+// The desktop host. `Mode::Desktop` shows a skippable "reward break" through the presenter and
+// completes a video only when the break ran to its end; `Instant` completes every video at once;
 // `None` never completes one. Interstitials are only logged.
+//
+// Videos that pay coins or spins (placements marked "limited") are rationed in both Desktop and
+// Instant mode: after one of them paid, none of them is available for kRewardIntervalSeconds of
+// wall-clock time. The moment they are available again is kept in the settings store under
+// kReadyAtKey, so quitting and starting again does not hand out a fresh video. Videos that only
+// grant a retry are not limited.
 class DesktopHost : public Host {
 public:
     enum class Mode { Desktop, Instant, None };
-    // Shows the break; calls done(true) when it ran out, done(false) when the player skipped it.
-    using BreakPresenter = std::function<void(const Placement&, std::function<void(bool watched)> done)>;
+    // Shows the break and returns whether it could; a shown break calls done(true) when it ran out,
+    // done(false) when the player skipped it or it was taken off screen.
+    using BreakPresenter = std::function<bool(const Placement&, std::function<void(bool watched)> done)>;
 
     DesktopHost(Mode mode, std::vector<Placement> placements);
     void setPresenter(BreakPresenter presenter) { presenter_ = std::move(presenter); }
     void call(const std::string& method, Ref<SceneObject> requester) override;
     void update(float realDelta) override;
+    double secondsUntilAvailable(const std::string& method) override;
 
-    // Length of a reward break when no presenter draws one.
-    static constexpr float kBreakSeconds = 3.0f;
+    // A reward break lasts this long on the real clock and can be skipped (for nothing) after
+    // kSkipAfterSeconds; without a presenter the video simply completes after kBreakSeconds.
+    static constexpr float kBreakSeconds = 15.0f;
+    static constexpr float kSkipAfterSeconds = 5.0f;
+    static constexpr std::int64_t kRewardIntervalSeconds = 5 * 60;
+    static constexpr const char* kReadyAtKey = "RewardBreakReadyAt";
 
 private:
     struct Pending {
@@ -70,10 +90,19 @@ private:
     const Placement* find(const std::string& method) const;
     static void complete(const Placement& p, const Ref<SceneObject>& requester);
 
+    // When the limited videos are available again (wall-clock seconds); repairs a stored value
+    // that is unreadable or further ahead than one interval.
+    static std::int64_t readyAt();
+    // Pays a watched video; a limited one first starts the wait for the next.
+    static void paid(const Placement& p, const Ref<SceneObject>& requester);
+
     Mode mode_;
     std::vector<Placement> placements_;
     BreakPresenter presenter_;
     std::vector<Pending> waiting_;
+    // A limited break is on screen or counting down: a second one would pay twice for one wait.
+    // Shared with the break's completion, which may outlive this host.
+    std::shared_ptr<bool> limitedRunning_ = std::make_shared<bool>(false);
 };
 
 // A host for tests: records every call and lets the test complete videos by hand.

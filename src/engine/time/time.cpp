@@ -1,5 +1,7 @@
 #include "engine/time/time.h"
 
+#include "engine/time/wall_clock.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,9 @@ void Time::setFixedDeltaTime(float dt) {
     s().fixedDeltaTime = std::clamp(dt, 0.0001f, 0.1f);
 }
 
-void Time::reset() { s() = State{}; }
+void Time::reset() {
+    s() = State{};
+    WallClock::useSystemClock();
+}
 
 } // namespace engine

@@ -27,7 +27,8 @@ public:
     static std::uint64_t physicsStepCount() { return s().stepCount; }
     static bool inFixedStep() { return s().inFixedStep; }
 
-    // Back to the values of a fresh start (tests, a second game in one process).
+    // Back to the values of a fresh start (tests, a second game in one process), the calendar clock
+    // (WallClock) included.
     static void reset();
 
 private:

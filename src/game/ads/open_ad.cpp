@@ -17,4 +17,8 @@ void OpenAD::ADVideo(const std::string& actionName, std::function<void()>,
     engine::HostActivity::call(actionName, std::move(requester));
 }
 
+double OpenAD::videoWait(const std::string& actionName) const {
+    return engine::HostActivity::secondsUntilAvailable(actionName);
+}
+
 } // namespace game

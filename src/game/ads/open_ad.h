@@ -16,6 +16,8 @@ public:
     void YSAD(const std::string& actionName);
     void ADVideo(const std::string& actionName, std::function<void()> action = {},
                  engine::Ref<engine::SceneObject> requester = {});
+    // Real seconds until the host has a video for actionName again; 0 when it has one now.
+    double videoWait(const std::string& actionName) const;
 
 private:
     friend class Singleton<OpenAD>;

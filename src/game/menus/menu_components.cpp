@@ -2,9 +2,11 @@
 
 #include "engine/content/template.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/widget.h"
 #include "game/ads/reward_break.h"
+#include "game/ads/reward_video_button.h"
 #include "game/content_fields.h"
 #include "game/menus/load_ui_async.h"
 #include "game/menus/menu_start.h"
@@ -34,11 +36,23 @@ void registerMenuComponents() {
         });
     engine::ComponentRegistry::add(
         "RewardBreak", [](engine::SceneObject& o, const engine::FieldReader& f, engine::BuildContext& ctx) {
-            f.allowOnly({"type", "countdown", "seconds"});
+            // The break's length and skip moment are the host's rule, not the screen's.
+            f.allowOnly({"type", "countdown", "skipButton", "skipLabel"});
             auto& rb = o.addComponent<RewardBreak>();
-            rb.seconds = f.number("seconds", rb.seconds);
             ctx.objectRef(f, "countdown",
                           [&rb](engine::SceneObject& l) { rb.countdown = l.getComponent<engine::Label>(); });
+            componentField(ctx, f, "skipButton", rb.skipButton);
+            componentField(ctx, f, "skipLabel", rb.skipLabel);
+        });
+    engine::ComponentRegistry::add(
+        "RewardVideoButton",
+        [](engine::SceneObject& o, const engine::FieldReader& f, engine::BuildContext& ctx) {
+            f.allowOnly({"type", "placement", "label", "key"});
+            auto& b = o.addComponent<RewardVideoButton>();
+            b.placement = f.string("placement");
+            b.key = f.string("key", b.key);
+            if (b.placement.empty()) f.fail("placement", "expected the video's placement");
+            componentField(ctx, f, "label", b.label);
         });
     engine::ComponentRegistry::add(
         "ShopCoinUI", [](engine::SceneObject& o, const engine::FieldReader& f, engine::BuildContext& ctx) {

@@ -4,6 +4,7 @@
 #include "engine/ui/label.h"
 #include "game/ads/open_ad.h"
 #include "game/menus/shop_coin_ui.h"
+#include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 
 namespace game {
@@ -15,7 +16,9 @@ void ShopCoinItem::awake() {
 
 void ShopCoinItem::start() {
     if (lbCoin) lbCoin->setText("+" + std::to_string(coin));
-    if (lbPrice) lbPrice->setText(price);
+    // The price is authored in English and shown in the player's language when the pack has it.
+    const GameFlowData* data = GameFlowData::instance();
+    if (lbPrice) lbPrice->setText(data ? data->selectedLangpack.itemName(price) : price);
 }
 
 void ShopCoinItem::clickItem() {

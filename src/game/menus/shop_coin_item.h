@@ -14,7 +14,8 @@ namespace game {
 class ShopCoinUI;
 
 // One pack of the coin shop. Every pack is paid for by watching a video and pays the same amount
-// (ShopCoinUI::kCoinsPerVideo); `coin` and `price` are only what the pack shows.
+// (ShopCoinUI::kCoinsPerVideo); `coin` and `price` are only what the pack shows, the price an English
+// text shown in the player's language when the packs translate it.
 class ShopCoinItem : public engine::Component {
 public:
     int id = 0;

@@ -1,8 +1,13 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/host/host_activity.h"
+#include "engine/store/settings.h"
+#include "engine/time/time.h"
+#include "engine/time/wall_clock.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace engine;
 
@@ -10,7 +15,8 @@ namespace {
 struct Receiver : Component {
     std::vector<std::string> received;
     void awake() override {
-        for (const char* op : {"AddCoin_CallBack", "ResetVideo_CallBack"})
+        for (const char* op : {"AddCoin_CallBack", "AddcoinVideo_CallBack", "Purchase1Spins",
+                               "ResetVideo_CallBack", "WatchAdTryOnceMore_CallBack"})
             registerMessage(op, [this, op] { received.push_back(op); });
     }
 };
@@ -19,11 +25,18 @@ struct HostFixture : ::testing::Test {
     Scene scene;
     Receiver* asker = nullptr;
     Receiver* bystander = nullptr;
+    std::int64_t now = 1'800'000'000; // the fake wall clock
     void SetUp() override {
+        Time::reset();
+        Settings::useInMemory();
+        WallClock::setSource([this] { return now; });
         asker = &scene.createObject("Asker").addComponent<Receiver>();
         bystander = &scene.createObject("Bystander").addComponent<Receiver>();
     }
-    void TearDown() override { HostActivity::setHost(nullptr); }
+    void TearDown() override {
+        HostActivity::setHost(nullptr);
+        Time::reset();
+    }
     void use(DesktopHost::Mode mode) {
         HostActivity::setHost(std::make_unique<DesktopHost>(mode, loadPlacements()));
     }
@@ -49,8 +62,10 @@ TEST_F(HostFixture, DesktopBreakCompletesWhenWatchedAndNotWhenSkipped) {
     use(DesktopHost::Mode::Desktop);
     auto* host = static_cast<DesktopHost*>(HostActivity::host());
     std::vector<std::function<void(bool)>> shown;
-    host->setPresenter(
-        [&](const Placement&, std::function<void(bool)> done) { shown.push_back(std::move(done)); });
+    host->setPresenter([&](const Placement&, std::function<void(bool)> done) {
+        shown.push_back(std::move(done));
+        return true;
+    });
     HostActivity::call("ResetVideo", &asker->object());
     HostActivity::call("ResetVideo", &asker->object());
     ASSERT_EQ(shown.size(), 2u);
@@ -82,6 +97,99 @@ TEST_F(HostFixture, FailuresAreSwallowed) {
     EXPECT_TRUE(bystander->received.empty());
 }
 
+// Videos that pay coins or spins share one wait of five minutes of wall-clock time after one paid;
+// the wait lives in the store, so a new host (a restart) keeps it; retries are never rationed.
+TEST_F(HostFixture, PaidVideosShareOneWaitThatSurvivesARestart) {
+    use(DesktopHost::Mode::Instant);
+    EXPECT_EQ(HostActivity::secondsUntilAvailable("WatchVideoAddCoin"), 0.0);
+    HostActivity::call("WatchVideoAddCoin", &asker->object());
+    ASSERT_EQ(asker->received.size(), 1u);
+    for (const char* shared :
+         {"WatchVideoAddCoin", "WatchVidoeAddcoinVideo_CallBack", "WatchVideoPurchase1Spins"})
+        EXPECT_EQ(HostActivity::secondsUntilAvailable(shared), 300.0) << shared;
+    HostActivity::call("WatchVidoeAddcoinVideo_CallBack", &asker->object());
+    HostActivity::call("WatchVideoPurchase1Spins", &asker->object());
+    EXPECT_EQ(asker->received.size(), 1u) << "nothing more is paid during the wait";
+    for (const char* free : {"ResetVideo", "WatchAdTryOnceMore"}) {
+        EXPECT_EQ(HostActivity::secondsUntilAvailable(free), 0.0) << free;
+        HostActivity::call(free, &asker->object());
+    }
+    EXPECT_EQ(asker->received.size(), 3u) << "retries are not rationed";
+
+    use(DesktopHost::Mode::Instant); // a restart
+    now += 299;
+    EXPECT_EQ(HostActivity::secondsUntilAvailable("WatchVideoAddCoin"), 1.0);
+    HostActivity::call("WatchVideoAddCoin", &asker->object());
+    EXPECT_EQ(asker->received.size(), 3u);
+    now += 1;
+    HostActivity::call("WatchVidoeAddcoinVideo_CallBack", &asker->object());
+    EXPECT_EQ(asker->received.back(), "AddcoinVideo_CallBack");
+}
+
+// On the desktop only a break that ran out pays and starts the wait; a skipped one costs nothing,
+// and while a paid break is on screen no second one can be opened under it.
+TEST_F(HostFixture, ADesktopBreakStartsTheWaitOnlyWhenItPaid) {
+    use(DesktopHost::Mode::Desktop);
+    auto* host = static_cast<DesktopHost*>(HostActivity::host());
+    std::vector<std::function<void(bool)>> shown;
+    host->setPresenter([&](const Placement&, std::function<void(bool)> done) {
+        shown.push_back(std::move(done));
+        return true;
+    });
+    HostActivity::call("WatchVideoAddCoin", &asker->object());
+    HostActivity::call("WatchVidoeAddcoinVideo_CallBack", &asker->object());
+    ASSERT_EQ(shown.size(), 1u) << "one paid break at a time";
+    shown[0](false);
+    EXPECT_EQ(HostActivity::secondsUntilAvailable("WatchVideoAddCoin"), 0.0) << "a skip costs no wait";
+    HostActivity::call("WatchVideoAddCoin", &asker->object());
+    ASSERT_EQ(shown.size(), 2u);
+    shown[1](true);
+    EXPECT_EQ(asker->received, (std::vector<std::string>{"AddCoin_CallBack"}));
+    EXPECT_EQ(HostActivity::secondsUntilAvailable("WatchVideoAddCoin"), 300.0);
+
+    // A screen that cannot be shown leaves the video available.
+    now += 300;
+    host->setPresenter([](const Placement&, std::function<void(bool)>) { return false; });
+    HostActivity::call("WatchVideoAddCoin", &asker->object());
+    host->setPresenter([&](const Placement&, std::function<void(bool)> done) {
+        shown.push_back(std::move(done));
+        return true;
+    });
+    HostActivity::call("WatchVideoAddCoin", &asker->object());
+    EXPECT_EQ(shown.size(), 3u);
+}
+
+// A stored moment that is not a time, or lies further ahead than one wait (a clock that was set
+// forward, a hand-edited store), is cut to one wait from now and written back, with a message.
+TEST_F(HostFixture, ADamagedOrFarOffReadyTimeIsCutToOneWait) {
+    use(DesktopHost::Mode::Instant);
+    const struct {
+        std::string stored;
+        double wait;
+        bool repaired;
+    } cases[] = {
+        {"soon", 300, true},
+        {"", 300, true},
+        {"2026-02-30T00:00:00Z", 300, true},
+        {"9999-12-31T23:59:59Z", 300, true},
+        {WallClock::format(now + 301), 300, true}, // one second past the longest honest wait
+        {WallClock::format(now + 300), 300, false},
+        {"2020-01-01T00:00:00Z", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Settings::store().setString(DesktopHost::kReadyAtKey, c.stored);
+        LogCapture log;
+        EXPECT_EQ(HostActivity::secondsUntilAvailable("WatchVideoAddCoin"), c.wait);
+        EXPECT_EQ(log.contains(DesktopHost::kReadyAtKey), c.repaired);
+        if (c.repaired) {
+            EXPECT_EQ(Settings::store().getString(DesktopHost::kReadyAtKey), WallClock::format(now + 300));
+        }
+    }
+    Settings::store().setInt(DesktopHost::kReadyAtKey, 12); // written as the wrong kind of entry
+    EXPECT_LE(HostActivity::secondsUntilAvailable("WatchVideoAddCoin"), 300.0);
+}
+
 TEST(PlacementTable, EveryVideoHasItsCompletion) {
     const auto placements = loadPlacements();
     ASSERT_FALSE(placements.empty());
@@ -95,4 +203,12 @@ TEST(PlacementTable, EveryVideoHasItsCompletion) {
     EXPECT_EQ(completionOf("WatchVideoPurchase10Spins"), "Purchase10Spins1");
     EXPECT_EQ(completionOf("LevelVideo"), "LevelVideo_CallBack");
     EXPECT_EQ(completionOf("HomePage"), "");
+
+    // Exactly the videos that pay coins or spins share the wait; the end screen's double coins keep
+    // their own once-a-round rule, and retries and level trials are never rationed.
+    std::set<std::string> limited;
+    for (const auto& p : placements)
+        if (p.limited) limited.insert(p.method);
+    EXPECT_EQ(limited, (std::set<std::string>{"WatchVideoAddCoin", "WatchVidoeAddcoinVideo_CallBack",
+                                              "WatchVideoPurchase1Spins", "WatchVideoPurchase10Spins"}));
 }

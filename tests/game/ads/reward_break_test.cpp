@@ -2,11 +2,15 @@
 #include "engine/host/host_activity.h"
 #include "engine/render/offscreen_canvas.h"
 #include "engine/render/render_components.h"
+#include "engine/store/settings.h"
 #include "engine/time/frame_loop.h"
 #include "engine/time/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/reward_break.h"
+#include "game/game_components.h"
 #include "game/menus/menu_components.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +33,9 @@ struct BreakFixture : ::testing::Test {
     Requester* requester = nullptr;
     void SetUp() override {
         Time::reset();
+        Settings::useInMemory();
         registerUiComponents();
+        game::registerGameComponents();
         game::registerMenuComponents();
         auto host = std::make_unique<DesktopHost>(DesktopHost::Mode::Desktop, loadPlacements());
         host->setPresenter(game::RewardBreak::present);
@@ -55,8 +61,10 @@ TEST_F(BreakFixture, AWatchedBreakGrantsOnceEvenWhileTheGameIsPaused) {
         scenes.current().system<UiSystem>().draw(canvas);
         canvas.savePng(std::string(dir) + "/reward_break.png");
     }
-    realSeconds(2.0);
+    EXPECT_EQ(shown()->countdown->text(), "15");
+    realSeconds(14.0);
     EXPECT_EQ(requester->rewards, 0);
+    EXPECT_EQ(shown()->countdown->text(), "1");
     realSeconds(1.5);
     EXPECT_EQ(requester->rewards, 1);
     EXPECT_EQ(shown(), nullptr);
@@ -64,12 +72,38 @@ TEST_F(BreakFixture, AWatchedBreakGrantsOnceEvenWhileTheGameIsPaused) {
     EXPECT_EQ(requester->rewards, 1);
 }
 
-TEST_F(BreakFixture, ASkippedBreakGrantsNothing) {
+// The Skip button is greyed and does nothing for the first five seconds; after them it ends the
+// break, unpaid.
+TEST_F(BreakFixture, ASkipOnlyWorksAfterFiveSecondsAndGrantsNothing) {
     HostActivity::call("ResetVideo", &requester->object());
     loop.runFrame(1 / 60.0);
     ASSERT_NE(shown(), nullptr);
+    ASSERT_TRUE(shown()->skipButton);
+    EXPECT_FALSE(shown()->skipButton->interactable());
+    realSeconds(4.5);
     shown()->object().sendMessage("Skip"); // what its Skip button sends
-    realSeconds(5.0);
-    EXPECT_EQ(requester->rewards, 0);
+    loop.runFrame(1 / 60.0);
+    ASSERT_NE(shown(), nullptr) << "too early to skip";
+    EXPECT_FALSE(shown()->skipButton->interactable());
+    realSeconds(0.6);
+    EXPECT_TRUE(shown()->skipButton->interactable());
+    shown()->object().sendMessage("Skip");
+    loop.runFrame(1 / 60.0);
     EXPECT_EQ(shown(), nullptr);
+    realSeconds(15.0);
+    EXPECT_EQ(requester->rewards, 0);
+}
+
+// A break taken off screen without an end (its scene went away) tells the host it was not watched,
+// so the host does not hold the paid videos back for it.
+TEST_F(BreakFixture, ABreakDestroyedMidwayFreesTheHost) {
+    HostActivity::call("WatchVideoAddCoin", &requester->object());
+    loop.runFrame(1 / 60.0);
+    ASSERT_NE(shown(), nullptr);
+    shown()->object().destroy();
+    loop.runFrame(1 / 60.0);
+    EXPECT_EQ(shown(), nullptr);
+    HostActivity::call("WatchVideoAddCoin", &requester->object());
+    loop.runFrame(1 / 60.0);
+    EXPECT_NE(shown(), nullptr);
 }

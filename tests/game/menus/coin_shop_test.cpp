@@ -5,9 +5,12 @@
 #include "engine/store/settings.h"
 #include "engine/time/frame_loop.h"
 #include "engine/time/time.h"
+#include "engine/time/wall_clock.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/ui_components.h"
+#include "game/ads/reward_video_button.h"
 #include "game/game_components.h"
 #include "game/menus/menu_components.h"
 #include "game/menus/shop_coin_item.h"
@@ -26,6 +29,7 @@ using game::ShopCoinUI;
 struct CoinShopTest : ::testing::Test {
     engine::SceneManager scenes;
     engine::FrameLoop loop{scenes};
+    game::GameFlowData* data = nullptr;
     game::PlayerPersistentData* player = nullptr;
     ShopCoinUI* shop = nullptr;
     engine::RecordingHost* host = nullptr;
@@ -41,6 +45,7 @@ struct CoinShopTest : ::testing::Test {
         engine::HostActivity::setHost(std::move(recording));
         engine::Settings::store().setInt("Coin", 100);
         auto& holder = scenes.current().createObject("Persistent");
+        data = &holder.addComponent<game::GameFlowData>();
         player = &holder.addComponent<game::PlayerPersistentData>();
         auto t = engine::Resources::loadTemplate("ui/coin_shop");
         ASSERT_TRUE(t);
@@ -48,7 +53,13 @@ struct CoinShopTest : ::testing::Test {
         ASSERT_NE(shop, nullptr);
         loop.runFrame(1.0 / 60.0);
     }
-    void TearDown() override { engine::HostActivity::setHost(nullptr); }
+    void TearDown() override {
+        engine::HostActivity::setHost(nullptr);
+        engine::Time::reset();
+    }
+    void realSeconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60); ++i) loop.runFrame(1.0 / 60.0);
+    }
 
     std::string completionOf(const std::string& method) const {
         for (const auto& p : engine::loadPlacements())
@@ -115,6 +126,46 @@ TEST_F(CoinShopTest, EachCompletedVideoPaysFifteenThousandWhateverThePackShows) 
     host->calls[1].requester->sendMessage(completionOf("WatchVidoeAddcoinVideo_CallBack"));
     EXPECT_EQ(player->Coin(), 30100);
     EXPECT_EQ(shop->lbCoin->text(), "30100");
+}
+
+// After one paid video both Watch buttons are greyed and count the wait down, in the player's
+// language, until the next video is available; a click in between pays nothing.
+TEST_F(CoinShopTest, AfterOnePaidVideoBothWatchButtonsCountTheWaitDown) {
+    std::int64_t now = 1'800'000'000;
+    engine::WallClock::setSource([&now] { return now; });
+    engine::HostActivity::setHost(
+        std::make_unique<engine::DesktopHost>(engine::DesktopHost::Mode::Instant, engine::loadPlacements()));
+    data->LoadLanguagleFile("de");
+    shop->showShop();
+    loop.runFrame(1.0 / 60.0);
+    std::vector<game::RewardVideoButton*> buttons =
+        shop->panelShopCoin->getComponentsInChildren<game::RewardVideoButton>();
+    ASSERT_EQ(buttons.size(), 2u);
+    auto expectButtons = [&](const std::string& text, bool pressable) {
+        for (auto* b : buttons) {
+            ASSERT_TRUE(b->label);
+            EXPECT_EQ(b->label->text(), text) << b->placement;
+            EXPECT_EQ(b->object().getComponent<engine::Button>()->interactable(), pressable) << b->placement;
+        }
+    };
+    expectButtons("▶  Ansehen", true);
+    EXPECT_EQ(shop->listShopCoinItem.front()->lbPrice->text(), "Gratis");
+
+    shop->listShopCoinItem.front()->object().sendMessage("clickItem");
+    EXPECT_EQ(player->Coin(), 15100);
+    realSeconds(0.5);
+    expectButtons("Noch 5:00", false);
+    shop->object().sendMessage("AddcoinVideo");
+    EXPECT_EQ(player->Coin(), 15100) << "the other pack shares the wait";
+
+    now += 61;
+    realSeconds(0.5);
+    expectButtons("Noch 3:59", false);
+    now += 239;
+    realSeconds(0.5);
+    expectButtons("▶  Ansehen", true);
+    shop->object().sendMessage("AddcoinVideo");
+    EXPECT_EQ(player->Coin(), 30100);
 }
 
 TEST_F(CoinShopTest, ASecondCoinDisplayRemovesItself) {

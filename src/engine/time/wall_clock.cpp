@@ -1,0 +1,59 @@
+#include "engine/time/wall_clock.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace engine {
+namespace {
+WallClock::Source& source() {
+    static WallClock::Source s;
+    return s;
+}
+} // namespace
+
+std::int64_t WallClock::now() {
+    if (const Source& s = source()) return s();
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void WallClock::setSource(Source s) { source() = std::move(s); }
+
+std::string WallClock::format(std::int64_t seconds) {
+    using namespace std::chrono;
+    const sys_seconds t{std::chrono::seconds(seconds)};
+    const sys_days day = floor<days>(t);
+    const year_month_day ymd{day};
+    const hh_mm_ss hms{t - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                  static_cast<int>(hms.seconds().count()));
+    return text;
+}
+
+std::optional<std::int64_t> WallClock::parse(std::string_view text) {
+    // Exactly "YYYY-MM-DDTHH:MM:SSZ": a fixed width form is read digit by digit, so nothing a
+    // damaged store holds can make the reading run past the text or accept a half-written value.
+    constexpr std::string_view form = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != form.size()) return std::nullopt;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (form[i] == 'd' ? !digit : text[i] != form[i]) return std::nullopt;
+    }
+    auto num = [&](std::size_t at, std::size_t width) {
+        int v = 0;
+        for (std::size_t i = at; i < at + width; ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    using namespace std::chrono;
+    const year_month_day ymd{year(num(0, 4)), month(static_cast<unsigned>(num(5, 2))),
+                             day(static_cast<unsigned>(num(8, 2)))};
+    const int h = num(11, 2), m = num(14, 2), s = num(17, 2);
+    if (!ymd.ok() || h > 23 || m > 59 || s > 59) return std::nullopt;
+    const sys_seconds t = sys_days(ymd) + hours(h) + minutes(m) + seconds(s);
+    return t.time_since_epoch().count();
+}
+
+} // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The calendar clock: whole seconds since 1970-01-01 00:00 UTC. Every rule that goes by the date or
+// by real time across restarts reads it here and nowhere else, so one source set here (a test's
+// fake clock, or a fixed start time given on the command line that then runs on) moves all of them
+// together.
+class WallClock {
+public:
+    using Source = std::function<std::int64_t()>;
+
+    static std::int64_t now();
+    // Replaces the system clock; an empty source goes back to it.
+    static void setSource(Source source);
+    static void useSystemClock() { setSource({}); }
+
+    // The stored form of a wall-clock time, "2026-12-25T04:30:00Z" (UTC), and its reading back. Text
+    // that is not exactly that form, or names no real moment, reads as nothing.
+    static std::string format(std::int64_t seconds);
+    static std::optional<std::int64_t> parse(std::string_view text);
+};
+
+} // namespace engine
