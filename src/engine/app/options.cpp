@@ -15,7 +15,7 @@ void addEngineOptions(CLI::App& cli, AppOptions& o) {
     auto* windowed = cli.add_flag("--windowed", o.windowed, "Start in a window");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen")->excludes(windowed);
     cli.add_option("--host", o.host,
-                   "How rewarded videos behave: desktop (a short skippable break), instant, none")
+                   "How rewarded videos behave: desktop (a 15 s break, skippable after 5 s), instant, none")
         ->check(CLI::IsMember({"desktop", "instant", "none"}));
     cli.add_option("--lang", o.lang, "Language of the texts")
         ->check(CLI::IsMember({"en", "ru", "de", "es", "it"}));
