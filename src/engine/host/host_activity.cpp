@@ -121,9 +121,16 @@ double DesktopHost::secondsUntilAvailable(const std::string& method) {
 }
 
 void DesktopHost::paid(const Placement& p, const Ref<SceneObject>& requester) {
-    if (p.limited)
+    if (p.limited) {
+        // Another copy of the game may have paid a video while this break ran: the wait is one for
+        // the player, not one per window.
+        if (readyAt() > WallClock::now()) {
+            Log::info("host: video {} ran out after another one was paid; nothing more is paid", p.method);
+            return;
+        }
         Settings::store().setString(kReadyAtKey,
                                     WallClock::format(WallClock::now() + kRewardIntervalSeconds));
+    }
     complete(p, requester);
 }
 

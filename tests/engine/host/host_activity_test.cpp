@@ -127,7 +127,8 @@ TEST_F(HostFixture, PaidVideosShareOneWaitThatSurvivesARestart) {
 }
 
 // On the desktop only a break that ran out pays and starts the wait; a skipped one costs nothing,
-// and while a paid break is on screen no second one can be opened under it.
+// while a paid break is on screen no second one can be opened under it, and a break that ends after
+// another copy of the game paid pays nothing.
 TEST_F(HostFixture, ADesktopBreakStartsTheWaitOnlyWhenItPaid) {
     use(DesktopHost::Mode::Desktop);
     auto* host = static_cast<DesktopHost*>(HostActivity::host());
@@ -147,6 +148,14 @@ TEST_F(HostFixture, ADesktopBreakStartsTheWaitOnlyWhenItPaid) {
     EXPECT_EQ(asker->received, (std::vector<std::string>{"AddCoin_CallBack"}));
     EXPECT_EQ(HostActivity::secondsUntilAvailable("WatchVideoAddCoin"), 300.0);
 
+    // Two copies of the game share the store: a break that ends after the other copy paid pays nothing.
+    now += 300;
+    HostActivity::call("WatchVideoAddCoin", &asker->object());
+    ASSERT_EQ(shown.size(), 3u);
+    Settings::store().setString(DesktopHost::kReadyAtKey, WallClock::format(now + 290));
+    shown[2](true);
+    EXPECT_EQ(asker->received.size(), 1u);
+
     // A screen that cannot be shown leaves the video available.
     now += 300;
     host->setPresenter([](const Placement&, std::function<void(bool)>) { return false; });
@@ -156,7 +165,7 @@ TEST_F(HostFixture, ADesktopBreakStartsTheWaitOnlyWhenItPaid) {
         return true;
     });
     HostActivity::call("WatchVideoAddCoin", &asker->object());
-    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown.size(), 4u);
 }
 
 // A stored moment that is not a time, or lies further ahead than one wait (a clock that was set
