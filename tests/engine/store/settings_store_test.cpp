@@ -174,12 +174,14 @@ TEST_F(SettingsStoreFile, EveryKindKeepsItsValueAcrossReopen) {
     EXPECT_TRUE(log.lines().empty()) << logged(log);
 }
 
-TEST(SettingsStore, AbsentKeysAndOtherKindsGiveTheDefault) {
+TEST(SettingsStore, AbsentKeysGiveTheDefaultAndOtherKindsTheirPlainMeaning) {
     auto store = SettingsStore::openInMemory();
     store.setInt("int", 12);
     store.setFloat("float", 1.5f);
-    store.setString("digits", "12");
+    store.setFloat("whole", 4130.0f);
+    store.setString("digits", " 4130 ");
     store.setString("decimal", "1.5");
+    store.setString("words", "lots");
 
     EXPECT_EQ(store.getInt("absent", 7), 7);
     EXPECT_EQ(store.getFloat("absent", 2.5f), 2.5f);
@@ -187,18 +189,24 @@ TEST(SettingsStore, AbsentKeysAndOtherKindsGiveTheDefault) {
     EXPECT_FALSE(store.has("absent"));
 
     LogCapture log;
-    // No conversion between kinds: digits stored as text are not a number.
-    EXPECT_EQ(store.getFloat("int", -1.0f), -1.0f);
+    // A value of another kind reads as what it plainly means, and as the default when it has no
+    // such meaning as the kind asked for.
+    EXPECT_EQ(store.getInt("digits", -1), 4130);
+    EXPECT_EQ(store.getInt("whole", -1), 4130);
+    EXPECT_EQ(store.getFloat("int", -1.0f), 12.0f);
+    EXPECT_EQ(store.getFloat("decimal", -1.0f), 1.5f);
+    EXPECT_EQ(store.getInt("float", -1), -1) << "1.5 is no whole number";
+    EXPECT_EQ(store.getInt("decimal", -1), -1);
+    EXPECT_EQ(store.getInt("words", -1), -1);
+    EXPECT_EQ(store.getFloat("words", -1.0f), -1.0f);
     EXPECT_EQ(store.getString("int", "d"), "d");
-    EXPECT_EQ(store.getInt("float", -1), -1);
     EXPECT_EQ(store.getString("float", "d"), "d");
-    EXPECT_EQ(store.getInt("digits", -1), -1);
-    EXPECT_EQ(store.getFloat("decimal", -1.0f), -1.0f);
-    EXPECT_TRUE(log.contains("\"digits\" holds a string but is read as an int")) << logged(log);
+    EXPECT_TRUE(log.contains("\"digits\" holds a string (\" 4130 \"); read as 4130")) << logged(log);
+    EXPECT_TRUE(log.contains("\"words\" holds a string (\"lots\") that cannot be read as an int")) << logged(log);
 
     // A key read every frame reports its problem once.
     const auto before = log.lines().size();
-    for (int i = 0; i < 3; ++i) store.getInt("digits", -1);
+    for (int i = 0; i < 3; ++i) store.getInt("words", -1);
     EXPECT_EQ(log.lines().size(), before);
 
     // Writing another kind replaces the value and its kind.
