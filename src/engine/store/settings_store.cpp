@@ -473,8 +473,13 @@ struct SettingsStore::Impl {
     // Copies every value of a file into this store without writing to the file. Empty when done,
     // else what went wrong.
     std::string copyFrom(const fs::path& file) {
+        // Without a log beside it the file holds every commit, and is read without the locks and log
+        // index SQLite would otherwise create next to it. A log left by a copy of the game that
+        // stopped mid-session holds commits of its own, so then SQLite reads the two together.
+        std::error_code ec;
+        const bool logBeside = fs::exists(withSuffix(file, "-wal"), ec);
         std::string problem;
-        for (const bool immutable : {false, true}) {
+        for (const bool immutable : {!logBeside, logBeside}) {
             sqlite3* raw = nullptr;
             const std::string name = immutable ? immutableUri(file) : file.string();
             int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
