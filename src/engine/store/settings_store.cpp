@@ -431,6 +431,9 @@ struct SettingsStore::Impl {
 
     // Changes not yet on disk, oldest first.
     std::deque<Change> unsaved;
+    // The last preview of them, good until they change or another connection commits to the file.
+    std::unique_ptr<SettingsStore> previewed;
+    std::int64_t previewedVersion = -1;
     bool unsavedReported = false;
     bool inTransaction = false;
     std::string transactionError; // the first write that failed inside the transaction
@@ -551,7 +554,22 @@ struct SettingsStore::Impl {
     // The value as the file holds it now, or with the unsaved changes on top when there are any.
     std::optional<Stored> lookup(std::string_view key) {
         if (inTransaction || unsaved.empty()) return lookupNow(key);
-        return preview().impl_->lookupNow(key);
+        return currentPreview().impl_->lookupNow(key);
+    }
+
+    // A value read every frame (the sound option) must not rebuild the preview every time.
+    SettingsStore& currentPreview() {
+        const Rows version = query(db.get(), "PRAGMA data_version");
+        std::int64_t now = -1;
+        if (version.rc == SQLITE_OK && !version.values.empty()) {
+            const std::string& text = version.values.front();
+            std::from_chars(text.data(), text.data() + text.size(), now);
+        }
+        if (!previewed || now < 0 || now != previewedVersion) {
+            previewed = std::make_unique<SettingsStore>(preview());
+            previewedVersion = now;
+        }
+        return *previewed;
     }
 
     std::optional<Stored> lookupNow(std::string_view key) {
@@ -706,6 +724,7 @@ struct SettingsStore::Impl {
                 Log::warn("settings store {}: the changes that had to wait are saved now", where());
             unsavedReported = false;
             unsaved.clear();
+            previewed.reset();
             return true;
         }
         Log::error("settings store {}: could not save ({}); {} unsaved change{} kept, to be tried again at "
@@ -909,7 +928,7 @@ bool SettingsStore::clear() {
 }
 
 std::vector<std::string> SettingsStore::keys() const {
-    if (!impl_->inTransaction && !impl_->unsaved.empty()) return impl_->preview().keys();
+    if (!impl_->inTransaction && !impl_->unsaved.empty()) return impl_->currentPreview().keys();
     std::vector<std::string> keys;
     sqlite3_stmt* stmt = impl_->list.get();
     Reset reset{stmt};
@@ -930,11 +949,12 @@ bool SettingsStore::update(Change change) {
         return impl_->transactionError.empty();
     }
     impl_->unsaved.push_back(std::move(change));
+    impl_->previewed.reset();
     std::size_t ran = 0;
     if (impl_->flush(*this, &ran)) return true;
     // The caller reads what its change did: when it never got to run on the file, it runs on the
     // preview, which shows it on top of the file.
-    if (ran < impl_->unsaved.size()) impl_->preview();
+    if (ran < impl_->unsaved.size()) impl_->currentPreview();
     return false;
 }
 

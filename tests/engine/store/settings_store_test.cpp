@@ -577,6 +577,7 @@ TEST_F(SettingsStoreFile, AWriteThatWaitsOutTheLockIsKeptShownAndSavedLater) {
             EXPECT_EQ(store.getInt("Sound", 1), 0);
             // The other copy credits its own coins meanwhile.
             other.commit("UPDATE settings SET value = value + 1000 WHERE key = 'Coin'");
+            EXPECT_EQ(store.getInt("Coin"), 1060) << "the other copy's credit shows through";
         }
         // The next save takes the kept changes with it, on top of the other copy's credit.
         EXPECT_TRUE(store.update(credit(25)));
