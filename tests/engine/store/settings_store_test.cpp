@@ -684,6 +684,22 @@ TEST_F(SettingsStoreFile, AReadOnlySaveStartsFromItsProgressAndIsNeverWritten) {
         EXPECT_TRUE(readBytes(file()) == bytes) << "the read-only save was written";
         EXPECT_EQ(SettingsStore::openFile(file()).getInt("Coin"), 4130);
     }
+
+    // A copy of the game that stopped without closing leaves its last commits in the log beside the
+    // file; a read-only save is read together with it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = SettingsStore::openFile(file());
+        _exit(store.setInt("Coin", 4131) && fs::exists(file().string() + "-wal") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    fs::permissions(file(), fs::perms::owner_write, fs::perm_options::remove);
+    LogCapture log;
+    EXPECT_EQ(SettingsStore::openFile(file()).getInt("Coin"), 4131) << logged(log);
+    fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
 }
 
 } // namespace
