@@ -3,6 +3,7 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/store/settings.h"
 #include "engine/time/time.h"
 #include "game/presentation/endgame_ui_controller.h"
 #include "game/progression/game_flow_data.h"
@@ -174,6 +175,9 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     out["coins"] = player ? player->Coin() : 0;
     out["bestScore"] = player ? player->getBestScore(levelID) : 0;
     out["newBest"] = endgame && endgame->bestScore;
+    // A save that had to wait gets one more try before the round says whether its progress was kept.
+    engine::SettingsStore& saves = engine::Settings::store();
+    out["saved"] = saves.flush() && saves.allSaved();
     result.json = std::move(out);
     return result;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -92,6 +93,33 @@ std::optional<BestEntry> parseBestEntry(const std::string& entry) {
     return std::nullopt;
 }
 
+std::vector<std::string> bestScoresIn(const engine::SettingsStore& s) {
+    return split(s.getString(kBestScore, kDefaultBestScore), '-');
+}
+
+std::vector<std::string> ownedIn(const engine::SettingsStore& s) {
+    std::vector<std::string> owned;
+    for (std::string& token : split(s.getString(kShopItemOwned, kDefaultShopItemOwned), '-')) {
+        // The game never writes an empty token; one left by an outside edit owns nothing.
+        if (token.empty()) continue;
+        if (std::find(owned.begin(), owned.end(), token) == owned.end()) owned.push_back(std::move(token));
+    }
+    return owned;
+}
+
+// The balance as a change sees it, with the same repair as Coin: a negative balance counts as 0.
+int balanceIn(const engine::SettingsStore& s) { return std::max(0, s.getInt(kCoin, 0)); }
+
+// Runs a read-modify-write of the player's data as one transaction of the store, so another copy
+// of the game writing the same save cannot slip in between the read and the write, and returns
+// what it found. The store runs the change at least once before update returns (again on a later
+// retry when the save had to wait), so its result is always filled in.
+template <typename Result, typename Fn> Result change(Fn fn) {
+    auto result = std::make_shared<Result>();
+    store().update([fn, result](engine::SettingsStore& s) { *result = fn(s); });
+    return *result;
+}
+
 } // namespace
 
 std::string unlockMissionKey(std::string_view categoryWord, int id) {
@@ -121,21 +149,37 @@ void PlayerPersistentData::awake() {
 int PlayerPersistentData::Coin() const {
     const int coin = store().getInt(kCoin, 0);
     if (coin >= 0) return coin;
-    store().setInt(kCoin, 0);
+    store().update([](engine::SettingsStore& s) {
+        if (s.getInt(kCoin, 0) < 0) s.setInt(kCoin, 0);
+    });
     return 0;
 }
 
 void PlayerPersistentData::setCoin(int value) {
-    const int current = Coin();
-    const long long gain = value > current ? static_cast<long long>(value) - current : 0;
-    if (GameFlowData* data = GameFlowData::instance()) data->UpdateAchievement(7, gain);
-    store().setInt(kCoin, value);
-    if (OnCoinChange.subscriberCount() > 0) OnCoinChange.raise(value);
+    const CoinStep step = change<CoinStep>([value](engine::SettingsStore& s) {
+        const CoinStep seen{balanceIn(s), value};
+        s.setInt(kCoin, value);
+        return seen;
+    });
+    announce(step);
 }
 
 void PlayerPersistentData::addCoin(int amount) {
-    const long long sum = static_cast<long long>(Coin()) + amount;
-    setCoin(static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max())));
+    const CoinStep step = change<CoinStep>([amount](engine::SettingsStore& s) {
+        const int before = balanceIn(s);
+        const long long sum = static_cast<long long>(before) + amount;
+        const CoinStep seen{before,
+                            static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()))};
+        s.setInt(kCoin, seen.after);
+        return seen;
+    });
+    announce(step);
+}
+
+void PlayerPersistentData::announce(const CoinStep& step) {
+    const long long gain = step.after > step.before ? static_cast<long long>(step.after) - step.before : 0;
+    if (GameFlowData* data = GameFlowData::instance()) data->UpdateAchievement(7, gain);
+    if (OnCoinChange.subscriberCount() > 0) OnCoinChange.raise(step.after);
 }
 
 int PlayerPersistentData::Spin() const { return store().getInt(kSpin, 0); }
@@ -159,9 +203,7 @@ int PlayerPersistentData::RewardedLevelPlayToday() const {
     return store().getInt("RewardedLevelPlayToday", 0);
 }
 
-std::vector<std::string> PlayerPersistentData::BestScore() const {
-    return split(store().getString(kBestScore, kDefaultBestScore), '-');
-}
+std::vector<std::string> PlayerPersistentData::BestScore() const { return bestScoresIn(store()); }
 
 void PlayerPersistentData::setBestScoreList(const std::vector<std::string>& entries) {
     store().setString(kBestScore, join(entries, '-'));
@@ -174,36 +216,32 @@ int PlayerPersistentData::getBestScore(int levelID) const {
 }
 
 bool PlayerPersistentData::setBestScore(int levelID, std::int64_t score) {
-    std::vector<std::string> entries = BestScore();
-    const std::string updated = std::to_string(levelID) + ":" + std::to_string(score);
-    for (std::string& entry : entries) {
-        const auto e = parseBestEntry(entry);
-        if (!e || e->level != levelID) continue;
-        if (e->score >= score) return false;
-        entry = updated;
-        setBestScoreList(entries);
+    return change<bool>([levelID, score](engine::SettingsStore& s) {
+        std::vector<std::string> entries = bestScoresIn(s);
+        const std::string updated = std::to_string(levelID) + ":" + std::to_string(score);
+        for (std::string& entry : entries) {
+            const auto e = parseBestEntry(entry);
+            if (!e || e->level != levelID) continue;
+            if (e->score >= score) return false;
+            entry = updated;
+            s.setString(kBestScore, join(entries, '-'));
+            return true;
+        }
+        entries.push_back(updated);
+        s.setString(kBestScore, join(entries, '-'));
         return true;
-    }
-    entries.push_back(updated);
-    setBestScoreList(entries);
-    return true;
+    });
 }
 
-std::vector<std::string> PlayerPersistentData::listShopItemOwned() const {
-    std::vector<std::string> owned;
-    for (std::string& token : split(store().getString(kShopItemOwned, kDefaultShopItemOwned), '-')) {
-        // The game never writes an empty token; one left by an outside edit owns nothing.
-        if (token.empty()) continue;
-        if (std::find(owned.begin(), owned.end(), token) == owned.end()) owned.push_back(std::move(token));
-    }
-    return owned;
-}
+std::vector<std::string> PlayerPersistentData::listShopItemOwned() const { return ownedIn(store()); }
 
 void PlayerPersistentData::unlockItem(const std::string& stringData) {
-    std::string text;
-    for (const std::string& token : listShopItemOwned()) text += token + "-";
-    text += stringData;
-    store().setString(kShopItemOwned, text);
+    store().update([stringData](engine::SettingsStore& s) {
+        std::string text;
+        for (const std::string& token : ownedIn(s)) text += token + "-";
+        text += stringData;
+        s.setString(kShopItemOwned, text);
+    });
 }
 
 bool PlayerPersistentData::hasShopItem(const std::string& itemString, int id) const {
@@ -213,9 +251,14 @@ bool PlayerPersistentData::hasShopItem(const std::string& itemString, int id) co
 }
 
 bool PlayerPersistentData::checkBuy(int price) {
-    const int balance = Coin();
-    if (balance < price) return false;
-    setCoin(balance - price);
+    const std::optional<CoinStep> step = change<std::optional<CoinStep>>([price](engine::SettingsStore& s) {
+        const int balance = balanceIn(s);
+        if (balance < price) return std::optional<CoinStep>();
+        s.setInt(kCoin, balance - price);
+        return std::optional<CoinStep>(CoinStep{balance, balance - price});
+    });
+    if (!step) return false;
+    announce(*step);
     return true;
 }
 

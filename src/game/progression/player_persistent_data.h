@@ -45,6 +45,8 @@ std::string unlockMissionKey(std::string_view categoryWord, int id);
 
 // Everything the player keeps between runs. Nothing is cached: every property goes to the settings
 // store on every access, so all scenes see one truth and a crash loses at most the write in flight.
+// Every read-modify-write (a credit, a purchase, a best score, an unlock) is one transaction of the
+// store, so two copies of the game sharing a save never lose each other's progress.
 // One holder lives for the whole run; only its event subscriptions belong to the object.
 class PlayerPersistentData : public engine::Component {
 public:
@@ -61,7 +63,7 @@ public:
 
     // A negative stored balance is repaired to 0 in the store on read.
     int Coin() const;
-    // Reports the gain (0 when the balance drops) as coins earned, stores, then raises OnCoinChange.
+    // Stores, then reports the gain (0 when the balance drops) as coins earned and raises OnCoinChange.
     void setCoin(int value);
     // setCoin(Coin + amount), held below the top of the 32-bit range instead of wrapping.
     void addCoin(int amount);
@@ -96,6 +98,13 @@ public:
     bool checkBuy(int price);
 
 private:
+    struct CoinStep {
+        int before = 0;
+        int after = 0;
+    };
+    // Reports the gain as coins earned and raises OnCoinChange, once the balance is stored.
+    void announce(const CoinStep& step);
+
     static engine::Ref<PlayerPersistentData> registered;
 };
 

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -174,12 +175,14 @@ TEST_F(SettingsStoreFile, EveryKindKeepsItsValueAcrossReopen) {
     EXPECT_TRUE(log.lines().empty()) << logged(log);
 }
 
-TEST(SettingsStore, AbsentKeysAndOtherKindsGiveTheDefault) {
+TEST(SettingsStore, AbsentKeysGiveTheDefaultAndOtherKindsTheirPlainMeaning) {
     auto store = SettingsStore::openInMemory();
     store.setInt("int", 12);
     store.setFloat("float", 1.5f);
-    store.setString("digits", "12");
+    store.setFloat("whole", 4130.0f);
+    store.setString("digits", " 4130 ");
     store.setString("decimal", "1.5");
+    store.setString("words", "lots");
 
     EXPECT_EQ(store.getInt("absent", 7), 7);
     EXPECT_EQ(store.getFloat("absent", 2.5f), 2.5f);
@@ -187,18 +190,25 @@ TEST(SettingsStore, AbsentKeysAndOtherKindsGiveTheDefault) {
     EXPECT_FALSE(store.has("absent"));
 
     LogCapture log;
-    // No conversion between kinds: digits stored as text are not a number.
-    EXPECT_EQ(store.getFloat("int", -1.0f), -1.0f);
+    // A value of another kind reads as what it plainly means, and as the default when it has no
+    // such meaning as the kind asked for.
+    EXPECT_EQ(store.getInt("digits", -1), 4130);
+    EXPECT_EQ(store.getInt("whole", -1), 4130);
+    EXPECT_EQ(store.getFloat("int", -1.0f), 12.0f);
+    EXPECT_EQ(store.getFloat("decimal", -1.0f), 1.5f);
+    EXPECT_EQ(store.getInt("float", -1), -1) << "1.5 is no whole number";
+    EXPECT_EQ(store.getInt("decimal", -1), -1);
+    EXPECT_EQ(store.getInt("words", -1), -1);
+    EXPECT_EQ(store.getFloat("words", -1.0f), -1.0f);
     EXPECT_EQ(store.getString("int", "d"), "d");
-    EXPECT_EQ(store.getInt("float", -1), -1);
     EXPECT_EQ(store.getString("float", "d"), "d");
-    EXPECT_EQ(store.getInt("digits", -1), -1);
-    EXPECT_EQ(store.getFloat("decimal", -1.0f), -1.0f);
-    EXPECT_TRUE(log.contains("\"digits\" holds a string but is read as an int")) << logged(log);
+    EXPECT_TRUE(log.contains("\"digits\" holds a string (\" 4130 \"); read as 4130")) << logged(log);
+    EXPECT_TRUE(log.contains("\"words\" holds a string (\"lots\") that cannot be read as an int"))
+        << logged(log);
 
     // A key read every frame reports its problem once.
     const auto before = log.lines().size();
-    for (int i = 0; i < 3; ++i) store.getInt("digits", -1);
+    for (int i = 0; i < 3; ++i) store.getInt("words", -1);
     EXPECT_EQ(log.lines().size(), before);
 
     // Writing another kind replaces the value and its kind.
@@ -440,6 +450,256 @@ TEST(SettingsStore, DefaultPathFollowsTheDataFolderRules) {
         EnvVar home("HOME", c.home);
         EXPECT_EQ(SettingsStore::defaultPath(c.dataDir), c.expected);
     }
+}
+
+// ---- several copies of the game on one save ------------------------------------------------------
+
+// Waits for the parent's go, so that every child starts at the same moment.
+struct StartLine {
+    int ends[2] = {-1, -1};
+    StartLine() { EXPECT_EQ(pipe(ends), 0); }
+    void wait() {
+        close(ends[1]);
+        char c;
+        while (read(ends[0], &c, 1) > 0) {
+        }
+    }
+    void go() {
+        close(ends[0]);
+        close(ends[1]);
+    }
+};
+
+// Runs `body` in `count` children started together; the exit codes, in order.
+std::vector<int> runTogether(int count, const std::function<int(int)>& body) {
+    StartLine line;
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            line.wait();
+            _exit(body(i));
+        }
+        children.push_back(child);
+    }
+    line.go();
+    std::vector<int> codes;
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    return codes;
+}
+
+TEST_F(SettingsStoreFile, CopiesOpeningANewFolderTogetherAllGetTheFileAndNoneMovesItAside) {
+    constexpr int kTries = 20, kCopies = 6;
+    int failedTries = 0;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const fs::path path = dir_ / ("try" + std::to_string(attempt)) / "settings.db";
+        const auto codes = runTogether(kCopies, [&](int copy) {
+            LogCapture log;
+            auto store = SettingsStore::openFile(path);
+            if (!store.persistent()) return 1;
+            if (!store.setInt("copy" + std::to_string(copy), copy)) return 2;
+            return log.lines().empty() ? 0 : 3;
+        });
+        SCOPED_TRACE("try " + std::to_string(attempt));
+        const bool allGood = std::all_of(codes.begin(), codes.end(), [](int c) { return c == 0; });
+        failedTries += allGood ? 0 : 1;
+        EXPECT_TRUE(allGood) << "exit codes " << testing::PrintToString(codes);
+        EXPECT_EQ(namesIn(path.parent_path()), (std::vector<std::string>{"settings.db"}));
+        EXPECT_EQ(SettingsStore::openFile(path).keys().size(), static_cast<std::size_t>(kCopies));
+    }
+    RecordProperty("failed_tries", failedTries);
+}
+
+TEST_F(SettingsStoreFile, UpdatesFromSeveralCopiesAtOnceNeverLoseOne) {
+    constexpr int kCopies = 3, kUpdates = 200;
+    SettingsStore::openFile(file());
+    const auto codes = runTogether(kCopies, [&](int copy) {
+        auto store = SettingsStore::openFile(file());
+        for (int i = 0; i < kUpdates; ++i) {
+            const bool saved = store.update([copy](SettingsStore& s) {
+                s.setInt("Counter", s.getInt("Counter") + 1);
+                s.setInt("Last", copy);
+            });
+            if (!saved) return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(codes, std::vector<int>(kCopies, 0));
+    EXPECT_EQ(SettingsStore::openFile(file()).getInt("Counter"), kCopies * kUpdates);
+}
+
+// Holds the write lock of a file the way a second copy of the game, or a tool, would mid-write.
+struct WriteLock {
+    sqlite3* db = nullptr;
+    explicit WriteLock(const fs::path& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void commit(const char* sql = "") {
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+};
+
+struct ShortLockWait {
+    ShortLockWait() { SettingsStore::setLockWait(std::chrono::milliseconds(100)); }
+    ~ShortLockWait() { SettingsStore::setLockWait(std::chrono::milliseconds(5000)); }
+};
+
+TEST_F(SettingsStoreFile, AWriteThatWaitsOutTheLockIsKeptShownAndSavedLater) {
+    const ShortLockWait shortWait;
+    const auto credit = [](int amount) {
+        return [amount](SettingsStore& s) { s.setInt("Coin", s.getInt("Coin") + amount); };
+    };
+    LogCapture log;
+    {
+        auto store = SettingsStore::openFile(file());
+        ASSERT_TRUE(store.update(credit(10)));
+        EXPECT_TRUE(store.allSaved());
+        {
+            WriteLock other(file());
+            EXPECT_FALSE(store.update(credit(50)));
+            EXPECT_FALSE(store.setInt("Sound", 0));
+            EXPECT_EQ(store.unsavedChanges(), 2u);
+            EXPECT_FALSE(store.allSaved());
+            EXPECT_TRUE(log.contains("could not save (database is locked); 2 unsaved changes are kept"))
+                << logged(log);
+            // The player keeps seeing what is not saved yet, on top of the file.
+            EXPECT_EQ(store.getInt("Coin"), 60);
+            EXPECT_EQ(store.getInt("Sound", 1), 0);
+            // The other copy credits its own coins meanwhile.
+            other.commit("UPDATE settings SET value = value + 1000 WHERE key = 'Coin'");
+            EXPECT_EQ(store.getInt("Coin"), 1060) << "the other copy's credit shows through";
+        }
+        // The next save takes the kept changes with it, on top of the other copy's credit.
+        EXPECT_TRUE(store.update(credit(25)));
+        EXPECT_EQ(store.unsavedChanges(), 0u);
+        EXPECT_TRUE(log.contains("the changes that had to wait are saved now")) << logged(log);
+        EXPECT_EQ(SettingsStore::openFile(file()).getInt("Coin"), 1085);
+
+        // Closing the store is the last chance, taken too.
+        WriteLock other(file());
+        EXPECT_FALSE(store.update(credit(5)));
+        other.commit();
+    }
+    EXPECT_EQ(SettingsStore::openFile(file()).getInt("Coin"), 1090);
+
+    // And what cannot be saved even then is said.
+    {
+        auto store = SettingsStore::openFile(file());
+        WriteLock other(file());
+        EXPECT_FALSE(store.update(credit(7)));
+        store = SettingsStore::openInMemory();
+        EXPECT_TRUE(log.contains("1 change could not be saved and is lost")) << logged(log);
+    }
+    EXPECT_EQ(SettingsStore::openFile(file()).getInt("Coin"), 1090);
+}
+
+TEST_F(SettingsStoreFile, AValueWithoutAPlainMeaningIsKeptInANoteBeforeItIsWrittenOver) {
+    SettingsStore::openFile(file());
+    rawSql(file(), "INSERT INTO settings VALUES ('Coin', 'lots'), ('Spin', 1099511627776), "
+                   "('Half', 4130.5), ('Raw', x'00ff'), ('Text', ' 4130'), ('Whole', 4130.0)");
+    struct Case {
+        const char* key;
+        int reads;
+        const char* noted; // how the note spells the old value, or null when it read plainly
+    };
+    const Case cases[] = {
+        {"Coin", 0, "\"lots\""}, {"Spin", 0, "1099511627776"}, {"Half", 0, "4130.5"},
+        {"Raw", 0, "x'00ff'"},   {"Text", 4130, nullptr},      {"Whole", 4130, nullptr},
+    };
+    LogCapture log;
+    {
+        auto store = SettingsStore::openFile(file());
+        for (const Case& c : cases) {
+            EXPECT_EQ(store.getInt(c.key), c.reads) << c.key;
+            EXPECT_TRUE(store.update([c](SettingsStore& s) { s.setInt(c.key, s.getInt(c.key) + 50); }));
+            EXPECT_EQ(store.getInt(c.key), c.reads + 50) << c.key;
+        }
+    }
+    std::vector<fs::path> notes;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        if (std::regex_match(entry.path().filename().string(),
+                             std::regex(R"(settings\.db\.broken-\d{8}-\d{6}\.txt)")))
+            notes.push_back(entry.path());
+    ASSERT_EQ(notes.size(), 1u) << testing::PrintToString(namesIn(dir_));
+    const std::string note = readBytes(notes.front());
+    for (const Case& c : cases) {
+        const std::string line = fmt::format("\"{}\" held ", c.key);
+        if (!c.noted) {
+            EXPECT_EQ(note.find(line), std::string::npos) << note;
+            continue;
+        }
+        EXPECT_NE(note.find(line), std::string::npos) << note;
+        EXPECT_NE(note.find(c.noted), std::string::npos) << note;
+        EXPECT_TRUE(log.contains(fmt::format("setting \"{}\" held", c.key))) << logged(log);
+    }
+    EXPECT_TRUE(log.contains(notes.front().string())) << logged(log);
+}
+
+TEST_F(SettingsStoreFile, AReadOnlySaveStartsFromItsProgressAndIsNeverWritten) {
+    {
+        auto store = SettingsStore::openFile(file());
+        store.setInt("Coin", 4130);
+        store.setString("ShopItemOwned", "LEVEL0-DOLL0-DOLL3");
+    }
+    struct Case {
+        const char* name;
+        fs::path made; // what is made read-only
+        const char* why;
+    };
+    // Run as the superuser the modes alone would not stop a write: the store has to open the file
+    // read-only itself.
+    for (const Case& c : {Case{"read-only file", file(), "the file is read-only"},
+                          Case{"read-only folder", dir_, "its folder is read-only"}}) {
+        SCOPED_TRACE(c.name);
+        const auto before = namesIn(dir_);
+        const std::string bytes = readBytes(file());
+        fs::permissions(c.made, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        LogCapture log;
+        {
+            auto store = SettingsStore::openFile(file());
+            EXPECT_FALSE(store.persistent());
+            EXPECT_FALSE(store.allSaved());
+            EXPECT_EQ(store.getInt("Coin"), 4130);
+            EXPECT_EQ(store.getString("ShopItemOwned"), "LEVEL0-DOLL0-DOLL3");
+            // The session plays on: its progress is kept in memory until it ends.
+            EXPECT_TRUE(store.setInt("Coin", 4180));
+            EXPECT_EQ(store.getInt("Coin"), 4180);
+        }
+        fs::permissions(c.made, fs::perms::owner_write, fs::perm_options::add);
+        ASSERT_EQ(log.lines().size(), 1u) << logged(log);
+        EXPECT_TRUE(log.contains("progress will not be kept")) << logged(log);
+        EXPECT_TRUE(log.contains(c.why)) << logged(log);
+        EXPECT_EQ(namesIn(dir_), before);
+        EXPECT_TRUE(readBytes(file()) == bytes) << "the read-only save was written";
+        EXPECT_EQ(SettingsStore::openFile(file()).getInt("Coin"), 4130);
+    }
+
+    // A copy of the game that stopped without closing leaves its last commits in the log beside the
+    // file; a read-only save is read together with it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = SettingsStore::openFile(file());
+        _exit(store.setInt("Coin", 4131) && fs::exists(file().string() + "-wal") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    fs::permissions(file(), fs::perms::owner_write, fs::perm_options::remove);
+    LogCapture log;
+    EXPECT_EQ(SettingsStore::openFile(file()).getInt("Coin"), 4131) << logged(log);
+    fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 #include <climits>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -237,6 +240,7 @@ TEST(PlayerDataAcrossRuns, TheSecondRoundStartsWithTheCoinsOfTheFirst) {
     EXPECT_EQ(first["coinsEarned"].get<int>(), total + std::max(1, static_cast<int>(0.05f * total)));
     EXPECT_EQ(first["coins"], first["coinsEarned"]);
     EXPECT_EQ(first["bestScore"].get<int>(), total);
+    EXPECT_TRUE(first["saved"].get<bool>());
 
     // The same round again: an equal total is not a new best, and the coins add to the first's.
     EXPECT_EQ(second["score"], first["score"]);
@@ -318,6 +322,249 @@ TEST(PlayerDataAcrossRuns, KillingTheGameAtRandomMomentsNeverLeavesABrokenStoreO
     for (const auto& entry : std::filesystem::directory_iterator(dir.path))
         EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos) << entry.path();
     RecordProperty("credits_before_a_kill", credits);
+}
+
+// A balance of another kind than an integer (a hand edit, another program) counts as what it plainly
+// means; one that means nothing clear reads as 0 and is kept in a note before a credit replaces it.
+TEST(PlayerDataStoredBalance, ABalanceOfAnotherKindIsReadByItsMeaningOrKeptAsideBeforeACredit) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::SettingsStore&)> store;
+        int after; // the balance after a credit of 50
+        const char* noted;
+    };
+    const Case cases[] = {
+        {"text", [](engine::SettingsStore& s) { s.setString("Coin", "4130"); }, 4180, nullptr},
+        {"whole float", [](engine::SettingsStore& s) { s.setFloat("Coin", 4130.0f); }, 4180, nullptr},
+        {"words", [](engine::SettingsStore& s) { s.setString("Coin", "lots"); }, 50, "\"lots\""},
+        {"fraction", [](engine::SettingsStore& s) { s.setFloat("Coin", 4130.5f); }, 50, "4130.5"},
+        {"2^40", [](engine::SettingsStore& s) { s.setFloat("Coin", 1099511627776.0f); }, 50, "1099511627776"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        TempDir dir("balance");
+        const std::filesystem::path file = engine::SettingsStore::defaultPath(dir.path);
+        c.store(engine::Settings::store() = engine::SettingsStore::openFile(file));
+        engine::SceneManager scenes;
+        auto& data = scenes.current().createObject("PlayerData").addComponent<PlayerPersistentData>();
+        data.addCoin(50);
+        EXPECT_EQ(data.Coin(), c.after);
+        engine::Settings::useInMemory();
+        EXPECT_EQ(engine::SettingsStore::openFile(file).getInt("Coin"), c.after);
+
+        std::string notes;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+            if (entry.path().filename().string().find(".broken-") != std::string::npos) {
+                std::ifstream in(entry.path());
+                notes += std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        if (c.noted) {
+            EXPECT_TRUE(log.contains("kept it in " + dir.path.string()));
+            EXPECT_NE(notes.find(std::string("\"Coin\" held a ")), std::string::npos) << notes;
+            EXPECT_NE(notes.find(c.noted), std::string::npos) << notes;
+        } else {
+            EXPECT_TRUE(notes.empty()) << notes;
+        }
+    }
+}
+
+// ---- several copies of the game on one save ------------------------------------------------------
+
+// Children started at one moment; each returns its exit code and may send back a few numbers.
+struct Copies {
+    struct Child {
+        pid_t pid;
+        int report; // read end of its pipe
+    };
+    std::vector<Child> children;
+    int start[2] = {-1, -1};
+
+    Copies() { EXPECT_EQ(::pipe(start), 0); }
+
+    void spawn(const std::function<int(std::vector<long long>&)>& body) {
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            ::close(report[0]);
+            char c;
+            while (::read(start[0], &c, 1) > 0) {
+            }
+            engine::Log::setLevel(engine::LogLevel::Error);
+            std::vector<long long> numbers;
+            const int code = body(numbers);
+            const auto bytes = static_cast<ssize_t>(numbers.size() * sizeof(long long));
+            if (::write(report[1], numbers.data(), static_cast<std::size_t>(bytes)) != bytes) ::_exit(100);
+            ::_exit(code);
+        }
+        ::close(report[1]);
+        children.push_back({pid, report[0]});
+    }
+
+    // Starts them all and waits for them: each child's exit code and numbers.
+    std::vector<std::pair<int, std::vector<long long>>> run() {
+        ::close(start[0]);
+        ::close(start[1]);
+        std::vector<std::pair<int, std::vector<long long>>> out;
+        for (const Child& child : children) {
+            std::vector<long long> numbers;
+            long long n = 0;
+            while (::read(child.report, &n, sizeof n) == sizeof n) numbers.push_back(n);
+            ::close(child.report);
+            int status = 0;
+            ::waitpid(child.pid, &status, 0);
+            out.emplace_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), numbers);
+        }
+        return out;
+    }
+};
+
+// The end screen's two writes, a best score and a credit, from two copies at once.
+TEST(PlayerDataAcrossProcesses, TwoCopiesCreditingOneSaveKeepEveryCreditAndTheHigherBest) {
+    constexpr int kPairs = 10, kRounds = 50;
+    const auto credit = [](int copy, int round) { return copy == 0 ? 1 + round : 1000 + round; };
+    const auto score = [](int copy, int round) { return 500 + 20 * round + 10 * copy; };
+    long long expectedCoins = 0;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int round = 0; round < kRounds; ++round) expectedCoins += credit(copy, round);
+    const int expectedBest = score(1, kRounds - 1);
+
+    int pairsLosingProgress = 0;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        SCOPED_TRACE("pair " + std::to_string(pair));
+        TempDir dir("pair");
+        const std::filesystem::path file = engine::SettingsStore::defaultPath(dir.path);
+        Copies copies;
+        for (int copy = 0; copy < 2; ++copy)
+            copies.spawn([&, copy](std::vector<long long>&) {
+                engine::Settings::install(engine::SettingsStore::openFile(file));
+                if (!engine::Settings::store().persistent()) return 1;
+                engine::SceneManager scenes;
+                auto& data = scenes.current().createObject("PlayerData").addComponent<PlayerPersistentData>();
+                for (int round = 0; round < kRounds; ++round) {
+                    data.setBestScore(3, score(copy, round));
+                    data.addCoin(credit(copy, round));
+                }
+                return engine::Settings::store().allSaved() ? 0 : 2;
+            });
+        for (const auto& [code, numbers] : copies.run()) EXPECT_EQ(code, 0);
+        engine::SettingsStore store = engine::SettingsStore::openFile(file);
+        const int coins = store.getInt("Coin");
+        engine::Settings::install(std::move(store));
+        engine::SceneManager scenes;
+        auto& data = scenes.current().createObject("PlayerData").addComponent<PlayerPersistentData>();
+        EXPECT_EQ(coins, expectedCoins);
+        EXPECT_EQ(data.getBestScore(3), expectedBest);
+        if (coins != expectedCoins || data.getBestScore(3) != expectedBest) ++pairsLosingProgress;
+        engine::Settings::useInMemory();
+    }
+    RecordProperty("pairs_losing_progress", pairsLosingProgress);
+}
+
+// The same with whole headless rounds: two copies playing 50 rounds each on one data folder.
+TEST(PlayerDataAcrossProcesses, TwoCopiesPlayingFiftyRoundsEachOnOneSaveKeepEveryCoin) {
+    constexpr int kRounds = 50;
+    TempDir dir("rounds");
+    Copies copies;
+    for (const float power : {1.0f, 0.7f})
+        copies.spawn([&, power](std::vector<long long>& report) {
+            game::GameOptions o = roundOptions(dir.path.string());
+            o.power = power;
+            long long coins = 0, best = 0, unsaved = 0;
+            for (int round = 0; round < kRounds; ++round) {
+                const nlohmann::json r = roundtest::playHeadless(o);
+                if (r.is_null()) return 1;
+                coins += r["coinsEarned"].get<long long>();
+                best = std::max(best, r["score"]["total"].get<long long>());
+                unsaved += r["saved"].get<bool>() ? 0 : 1;
+            }
+            report = {coins, best, unsaved};
+            return 0;
+        });
+    long long coins = 0, best = 0;
+    for (const auto& [code, numbers] : copies.run()) {
+        EXPECT_EQ(code, 0);
+        ASSERT_EQ(numbers.size(), 3u);
+        coins += numbers[0];
+        best = std::max(best, numbers[1]);
+        EXPECT_EQ(numbers[2], 0) << "rounds that said their progress was not saved";
+    }
+    ASSERT_GT(coins, 0);
+    const engine::SettingsStore store =
+        engine::SettingsStore::openFile(engine::SettingsStore::defaultPath(dir.path));
+    EXPECT_EQ(store.getInt("Coin"), coins);
+    EXPECT_EQ(store.getString("BestScore"), "0:" + std::to_string(best));
+}
+
+// Another program holds the save's write lock through a whole round.
+TEST(PlayerDataAcrossRuns, ARoundWhoseSaveMustWaitSaysSoAndSavesItWhenTheLockIsFree) {
+    TempDir dir("locked");
+    const std::filesystem::path file = engine::SettingsStore::defaultPath(dir.path);
+    engine::SettingsStore::openFile(file).setInt("Coin", 100);
+
+    int held[2], release[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::close(held[0]);
+        ::close(release[1]);
+        engine::SettingsStore other = engine::SettingsStore::openFile(file);
+        const bool saved = other.update([&](engine::SettingsStore& s) {
+            s.setInt("Spin", 3);
+            if (::write(held[1], "x", 1) != 1) ::_exit(3);
+            char c;
+            while (::read(release[0], &c, 1) > 0) {
+            }
+        });
+        ::_exit(saved ? 0 : 2);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    char c;
+    ASSERT_EQ(::read(held[0], &c, 1), 1);
+
+    engine::SettingsStore::setLockWait(std::chrono::milliseconds(200));
+    engine::LogCapture log;
+    const nlohmann::json round = playRound(dir.path.string());
+    engine::SettingsStore::setLockWait(std::chrono::milliseconds(5000));
+    const int earned = round["coinsEarned"].get<int>();
+    ASSERT_GT(earned, 0);
+    EXPECT_FALSE(round["saved"].get<bool>()) << round.dump();
+    EXPECT_EQ(round["coins"].get<int>(), 100 + earned) << "the round's credit is kept, not dropped";
+    EXPECT_TRUE(log.contains("could not save (database is locked)"));
+
+    ::close(release[1]);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The game closes its store at exit, which is its last try: now the lock is free.
+    engine::Settings::useInMemory();
+    const engine::SettingsStore store = engine::SettingsStore::openFile(file);
+    EXPECT_EQ(store.getInt("Coin"), 100 + earned);
+    EXPECT_EQ(store.getInt("Spin"), 3);
+    EXPECT_EQ(store.getString("BestScore"), "0:" + std::to_string(round["score"]["total"].get<int>()));
+}
+
+TEST(PlayerDataAcrossRuns, ARoundOnAReadOnlySaveStartsFromItsBalanceAndSaysNothingIsKept) {
+    TempDir dir("read-only");
+    const std::filesystem::path file = engine::SettingsStore::defaultPath(dir.path);
+    engine::SettingsStore::openFile(file).setInt("Coin", 4130);
+    namespace fs = std::filesystem;
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    engine::LogCapture log;
+    const nlohmann::json round = playRound(dir.path.string());
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(round["coins"].get<int>(), 4130 + round["coinsEarned"].get<int>());
+    EXPECT_FALSE(round["saved"].get<bool>());
+    EXPECT_TRUE(log.contains("progress will not be kept"));
+    engine::Settings::useInMemory();
+    EXPECT_EQ(engine::SettingsStore::openFile(file).getInt("Coin"), 4130);
 }
 
 } // namespace
