@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/content/content_error.h"
+#include "engine/core/color.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace engine {
-
-// RGBA, components 0..1.
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-    static Color rgb255(int r, int g, int b, int a = 255) {
-        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-    }
-    friend bool operator==(const Color&, const Color&) = default;
-};
 
 // Typed, checked access to one JSON object of a content file. Every failure throws ContentError
 // naming the file, the JSON path and the expected kind.

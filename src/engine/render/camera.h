@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/content/field_reader.h"
+#include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/render/view.h"
 

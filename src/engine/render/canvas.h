@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/content/field_reader.h"
+#include "engine/core/color.h"
 #include "engine/render/rasterizer.h"
 
 #include <glm/glm.hpp>

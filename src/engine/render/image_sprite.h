@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/content/field_reader.h"
+#include "engine/core/color.h"
 #include "engine/render/drawable.h"
 #include "engine/render/image.h"
 

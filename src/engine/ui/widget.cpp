@@ -1,5 +1,6 @@
 #include "engine/ui/widget.h"
 
+#include "engine/content/field_reader.h"
 #include "engine/core/scene_object.h"
 
 #include <algorithm>

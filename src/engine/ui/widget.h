@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/content/field_reader.h"
+#include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/render/canvas.h"
 
@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class FieldReader;
 class UiSystem;
 
 // The nine anchor points of a parent rectangle, and stretching along one or both axes.

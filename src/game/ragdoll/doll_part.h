@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/content/field_reader.h"
+#include "engine/core/color.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "game/ragdoll/ground_detector.h"
