@@ -3,12 +3,16 @@
 // Bullet types and conversions used inside engine/physics only. Nothing outside this folder includes
 // it: the game sees glm types and our components.
 
+#include "engine/core/scene_object.h"
+#include "engine/physics/physics_world.h"
+
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -62,5 +66,45 @@ struct ColliderState {
     PhysicsEntry entry;
 };
 
+inline bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(glm::quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+inline int depthOf(const SceneObject& o) {
+    int d = 0;
+    for (const SceneObject* p = o.parentObject(); p; p = p->parentObject()) ++d;
+    return d;
+}
+
 } // namespace detail
+
+// A joint that broke in the step, delivered after it.
+struct PhysicsWorld::BreakEvent {
+    Ref<Joint> joint;
+    float force = 0.0f;
+};
+
+// The world's Bullet objects, shared by the files that build, step and query it.
+struct PhysicsWorld::Impl {
+    struct Filter : btOverlapFilterCallback {
+        PhysicsWorld* world = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
+            return world->pairAllowed(detail::entryOf(a), detail::entryOf(b)) && a->checkCollideWith(b) &&
+                   b->checkCollideWith(a);
+        }
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+    btSphereShape querySphere{1.0f};
+    btCollisionObject queryObject;
+};
+
 } // namespace engine
