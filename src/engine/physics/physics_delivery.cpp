@@ -43,7 +43,8 @@ void PhysicsWorld::deliver() {
     breaks_.clear();
 }
 
-void PhysicsWorld::deliverToObject(SceneObject& object, int kind, const Collision& c, Collider* other) {
+void PhysicsWorld::deliverToObject(SceneObject& object, DeliveryKind kind, const Collision& c,
+                                   Collider* other) {
     if (pendingDestroy(object)) return;
     const std::size_t start = scratchComponents_.size();
     for (const auto& comp : object.components()) scratchComponents_.emplace_back(comp.get());
@@ -53,12 +54,11 @@ void PhysicsWorld::deliverToObject(SceneObject& object, int kind, const Collisio
         if (!comp || comp->destroyRequested() || !comp->isActiveAndEnabled() || pendingDestroy(object))
             continue;
         switch (kind) {
-        case 0: comp->onCollisionEnter(c); break;
-        case 1: comp->onCollisionStay(c); break;
-        case 2: comp->onCollisionExit(c); break;
-        case 3: comp->onTriggerEnter(*other); break;
-        case 4: comp->onTriggerExit(*other); break;
-        default: break;
+        case DeliveryKind::CollisionEnter: comp->onCollisionEnter(c); break;
+        case DeliveryKind::CollisionStay: comp->onCollisionStay(c); break;
+        case DeliveryKind::CollisionExit: comp->onCollisionExit(c); break;
+        case DeliveryKind::TriggerEnter: comp->onTriggerEnter(*other); break;
+        case DeliveryKind::TriggerExit: comp->onTriggerExit(*other); break;
         }
     }
     scratchComponents_.resize(start);
@@ -66,7 +66,9 @@ void PhysicsWorld::deliverToObject(SceneObject& object, int kind, const Collisio
 
 void PhysicsWorld::deliverCollision(const ContactTracker::Event& e) {
     const ContactTracker::Pair& p = e.pair;
-    const int kind = e.kind == ContactTracker::Kind::Enter ? 0 : e.kind == ContactTracker::Kind::Stay ? 1 : 2;
+    const DeliveryKind kind = e.kind == ContactTracker::Kind::Enter  ? DeliveryKind::CollisionEnter
+                              : e.kind == ContactTracker::Kind::Stay ? DeliveryKind::CollisionStay
+                                                                     : DeliveryKind::CollisionExit;
     auto make = [&](Collider* self, Collider* other, bool flip) {
         Collision c;
         c.collider = other;
@@ -95,7 +97,8 @@ void PhysicsWorld::deliverCollision(const ContactTracker::Event& e) {
 
 void PhysicsWorld::deliverTrigger(const ContactTracker::Event& e) {
     if (e.kind == ContactTracker::Kind::Stay) return;
-    const int kind = e.kind == ContactTracker::Kind::Enter ? 3 : 4;
+    const DeliveryKind kind =
+        e.kind == ContactTracker::Kind::Enter ? DeliveryKind::TriggerEnter : DeliveryKind::TriggerExit;
     const Collision none;
     auto side = [&](Collider* self, Collider* other) {
         SceneObject& own = self->object();

@@ -74,6 +74,8 @@ private:
     friend class HingeJoint;
     struct Impl;
     struct BreakEvent;
+    // Which handler a contact or trigger event calls on a component.
+    enum class DeliveryKind { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerExit };
 
     // Called by the components.
     void addBody(RigidBody& body);
@@ -103,7 +105,7 @@ private:
     void deliver();
     void deliverCollision(const ContactTracker::Event& e);
     void deliverTrigger(const ContactTracker::Event& e);
-    void deliverToObject(SceneObject& object, int kind, const Collision& c, Collider* other);
+    void deliverToObject(SceneObject& object, DeliveryKind kind, const Collision& c, Collider* other);
 
     bool pairAllowed(const void* entryA, const void* entryB) const;
 
