@@ -3,7 +3,6 @@
 #include "engine/content/template.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "game/ragdoll/ground_detector.h"
 
 #include <algorithm>
 
@@ -18,32 +17,12 @@ void GameParticlesManager::awake() {
         return;
     }
     instance = this;
-}
-
-void GameParticlesManager::update() {
-    if (dustCalledDirectly_ || !dustParticlePrefab) return;
-    // Ground pieces come with the level and the odd prop: looking for new ones twice a second is
-    // plenty, and keeps a scene walk out of most frames.
-    if (groundScanCountdown_-- <= 0) {
-        groundScanCountdown_ = 30;
-        for (Ground* g : scene().findObjectsOfType<Ground>()) {
-            const auto known = [g](const auto& e) { return e.first.get() == g; };
-            if (std::none_of(dustCounts_.begin(), dustCounts_.end(), known))
-                dustCounts_.emplace_back(g, g->dustShown);
-        }
-        const auto gone = [](const auto& e) { return !e.first; };
-        dustCounts_.erase(std::remove_if(dustCounts_.begin(), dustCounts_.end(), gone), dustCounts_.end());
-    }
-    for (auto& [ref, seen] : dustCounts_) {
-        const auto* g = static_cast<const Ground*>(ref.get());
-        if (!g || g->dustShown == seen) continue;
-        seen = g->dustShown;
-        showParticle(dustParticlePrefab, g->lastDustPosition, {}, nullptr, 2.0f);
-    }
+    ParticleEffects::instance = this;
 }
 
 void GameParticlesManager::onDestroy() {
     if (instance.get() == this) instance.reset();
+    if (ParticleEffects::instance.get() == this) ParticleEffects::instance.reset();
 }
 
 void GameParticlesManager::track(engine::SequenceHandle h) {

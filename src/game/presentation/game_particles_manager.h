@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "game/ragdoll/particle_effects.h"
 
 #include <glm/glm.hpp>
 
@@ -18,7 +18,8 @@ namespace game {
 // The one place that shows the round's short-lived effects: dust, gears, explosions, meteor
 // impacts, blood and the stream from a torn-off part. Each effect is a copy of a template that
 // lives a fixed time of game time; the live ones are listed so a new round can sweep them away.
-class GameParticlesManager : public engine::Component {
+// Bodies reach it as their ParticleEffects, at the moment a hit, tear, landing or break happens.
+class GameParticlesManager : public ParticleEffects {
 public:
     static engine::Ref<GameParticlesManager> instance;
 
@@ -33,15 +34,15 @@ public:
     // One effect at a world point, turned by Euler angles (degrees), under `parent` if given.
     // Returns the effect, or nothing without a template.
     engine::SceneObject* showParticle(const std::shared_ptr<const engine::Template>& tmpl, glm::vec3 position,
-                                      glm::vec3 eulerAngles, engine::SceneObject* parent, float aliveTime);
+                                      glm::vec3 eulerAngles, engine::SceneObject* parent,
+                                      float aliveTime) override;
     void showBloodParticle(glm::vec3 position) {
         showParticle(bloodParticlePrefab, position, {}, nullptr, 3.0f);
     }
-    void showDustParticle(glm::vec3 position) {
-        dustCalledDirectly_ = true;
+    void showDustParticle(glm::vec3 position) override {
         showParticle(dustParticlePrefab, position, {}, nullptr, 2.0f);
     }
-    void showGearParticle(glm::vec3 position) {
+    void showGearParticle(glm::vec3 position) override {
         showParticle(gearParticlePrefab, position, {}, nullptr, 1.0f);
     }
     void showMeteorParticle(glm::vec3 position) { showParticle(meteorParticle, position, {}, nullptr, 1.5f); }
@@ -53,14 +54,14 @@ public:
     }
     // Three seconds of one-second effects from the body part's third child node (the part itself
     // when it has fewer children), following the part as it moves.
-    void showTearParticle(const std::shared_ptr<const engine::Template>& tmpl, engine::SceneObject& part);
+    void showTearParticle(const std::shared_ptr<const engine::Template>& tmpl,
+                          engine::SceneObject& part) override;
     // Stops every effect and stream and removes what is still on screen.
     void ResetParticles();
 
     int runningSequences() const;
 
     void awake() override;
-    void update() override;
     void onDestroy() override;
 
 private:
@@ -70,11 +71,6 @@ private:
     void track(engine::SequenceHandle h);
 
     std::vector<engine::SequenceHandle> sequences_;
-    // Ground pieces count their dust puffs; until they ask for puffs themselves, the counts are
-    // read here each frame and a puff is shown for each new one.
-    bool dustCalledDirectly_ = false;
-    std::vector<std::pair<engine::Ref<engine::Component>, int>> dustCounts_;
-    int groundScanCountdown_ = 0;
 };
 
 } // namespace game

@@ -12,6 +12,7 @@
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
 #include "game/ragdoll/doll.h"
+#include "game/ragdoll/particle_effects.h"
 #include "game/round/game_time_manager.h"
 
 #include <algorithm>
@@ -32,38 +33,7 @@ engine::Color mix(engine::Color a, engine::Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-engine::Task destroyAfter(engine::Ref<engine::SceneObject> effect, float seconds) {
-    co_await engine::waitSeconds(seconds);
-    if (effect) effect->destroy();
-}
-
 } // namespace
-
-void showDollEffect(const std::shared_ptr<const engine::Template>& tmpl, Doll& doll, glm::vec3 position,
-                    float aliveTime) {
-    if (!tmpl) return;
-    engine::SceneObject* built = engine::tryInstantiate(
-        *tmpl, doll.scene(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0), "a blood effect", &doll.object());
-    if (!built) return;
-    engine::SceneObject& e = *built;
-    e.transform().setPosition(position);
-    e.transform().setRotation(glm::quat(1, 0, 0, 0));
-    doll.startSequence(destroyAfter(&e, aliveTime));
-}
-
-void showTearEffect(const std::shared_ptr<const engine::Template>& tmpl, Doll& doll, DollPart& at) {
-    if (!tmpl) return;
-    engine::Transform& t = at.transform();
-    engine::SceneObject& spot = t.childCount() > 2 ? t.child(2).object() : at.object();
-    // The emitter rides on the part; its drops live in the world, so the stream trails the part.
-    engine::SceneObject* built = engine::tryInstantiate(*tmpl, doll.scene(), glm::vec3(0.0f),
-                                                        glm::quat(1, 0, 0, 0), "a tear stream", &spot);
-    if (!built) return;
-    engine::SceneObject& e = *built;
-    e.transform().setLocalPosition(glm::vec3(0.0f));
-    e.transform().setLocalRotation(glm::quat(1, 0, 0, 0));
-    doll.startSequence(destroyAfter(&e, 4.0f));
-}
 
 void DollPart::awake() {
     listSprite.clear();
@@ -134,7 +104,9 @@ void DollPart::Damage(int damage, glm::vec3 position) {
     if (listed(d->listTearedPart, object().name()) || damage <= d->minDamage) return;
     showHit();
     OnHit.raise(damage, *this);
-    showDollEffect(d->bloodPrefab, *d, position, 3.0f);
+    // The manager owns the burst, so it stays where the hit was and goes with the round's reset.
+    if (ParticleEffects* fx = ParticleEffects::instance.get())
+        fx->showParticle(d->bloodPrefab, position, glm::vec3(0.0f), nullptr, 3.0f);
     if (damage <= d->partBreakForce) return;
     showBone();
     OnBoneBreak.raise(damage, *this);
@@ -165,7 +137,9 @@ void DollPart::update() {
     if (!partHingeJoint && !teared) {
         teared = true;
         OnTear.raise(*this);
-        if (Doll* d = doll.get(); d && connected) showTearEffect(d->bloodTearPrefab, *d, *connected);
+        ParticleEffects* fx = ParticleEffects::instance.get();
+        if (Doll* d = doll.get(); d && connected && fx)
+            fx->showTearParticle(d->bloodTearPrefab, connected->object());
     }
     if (lerping > 0.0f) {
         lerping -= engine::Time::deltaTime();

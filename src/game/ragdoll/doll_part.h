@@ -77,11 +77,4 @@ private:
 
 bool isVitalPartName(const std::string& name);
 
-// Short-lived effects of the doll. They hang under the doll's root, which stays where it was
-// spawned, so they stay where they were shown and go when the doll goes.
-void showDollEffect(const std::shared_ptr<const engine::Template>& tmpl, Doll& doll, glm::vec3 position,
-                    float aliveTime);
-// A stream of blood where a torn part hung from: it follows the part's third child node.
-void showTearEffect(const std::shared_ptr<const engine::Template>& tmpl, Doll& doll, DollPart& at);
-
 } // namespace game

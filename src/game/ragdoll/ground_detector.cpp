@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
+#include "game/ragdoll/particle_effects.h"
 
 #include <algorithm>
 
@@ -18,8 +19,10 @@ void Ground::dustIfHard(const engine::Collision& c, float threshold) {
     if (!c.rigidbody) return;
     const int s = static_cast<int>(glm::length(c.relativeVelocity) + glm::length(c.rigidbody->velocity()));
     if (threshold > static_cast<float>(s)) return;
-    ++dustShown;
-    lastDustPosition = c.contactCount > 0 ? c.contact(0).point : c.rigidbody->position();
+    // Each contact asks for its own puff as it is reported, so two bodies landing on one floor in
+    // one step raise two, each where it touched.
+    if (ParticleEffects* fx = ParticleEffects::instance.get())
+        fx->showDustParticle(c.contactCount > 0 ? c.contact(0).point : c.rigidbody->position());
 }
 
 void GroundDetector::AddLink(GroundDetector* gd) {

@@ -15,15 +15,10 @@ struct Collision;
 namespace game {
 
 // Marks a level object as ground: touching it counts as being on the ground, and hard contacts
-// with it throw up dust.
+// with it throw up dust where they touch.
 class Ground : public engine::Component {
 public:
     float minForceToParticle = 65.0f;
-
-    // Dust puffs shown so far and where the last one was; the puff itself is drawn by the particle
-    // manager once it exists.
-    int dustShown = 0;
-    glm::vec3 lastDustPosition{0.0f};
 
     void onCollisionEnter(const engine::Collision& c) override;
     void onCollisionStay(const engine::Collision& c) override;

@@ -7,7 +7,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
-#include "game/presentation/game_particles_manager.h"
+#include "game/ragdoll/particle_effects.h"
 #include "game/ragdoll/vehicle_part.h"
 #include "game/ragdoll/vehicle_wheel.h"
 #include "game/round/game_controller.h"
@@ -111,7 +111,7 @@ void Vehicle::onPartBreak(VehiclePart& part, float breakingForce) {
 
 void Vehicle::showGearParticle(glm::vec3 position) {
     ++gearsShown;
-    if (GameParticlesManager* p = GameParticlesManager::instance.get()) p->showGearParticle(position);
+    if (ParticleEffects* fx = ParticleEffects::instance.get()) fx->showGearParticle(position);
 }
 
 } // namespace game

@@ -1,13 +1,18 @@
 #include "engine/content/template.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/particle_system.h"
 #include "engine/time/frame_loop.h"
 #include "engine/time/time.h"
 #include "game/game_components.h"
 #include "game/presentation/game_particles_manager.h"
+#include "game/ragdoll/ground_detector.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +120,33 @@ TEST_F(ParticlesFixture, ResetSkipsEffectsThatWereAlreadyDestroyed) {
     frames(1);
     EXPECT_TRUE(manager->instantiatedPaticles.empty());
     EXPECT_EQ(scenes.current().findObjectsOfType<engine::ParticleSystem>(true).size(), 0u);
+}
+
+// Two boxes land at once on a ground that came into the scene this very frame: each landing throws
+// its own puff, where it touched, in the step it happened.
+TEST_F(ParticlesFixture, EveryHardLandingThrowsDustAtItsContactEvenOnANewGround) {
+    frames(5); // the manager has settled into its frames before the ground appears
+    auto& floor = scenes.current().createObject("Floor");
+    floor.transform().setPosition({0.0f, -5.0f, 0.0f}); // its top is at 0
+    floor.addComponent<engine::BoxCollider>().setSize({100.0f, 10.0f, 4.0f});
+    floor.addComponent<game::Ground>();
+    for (float x : {-10.0f, 10.0f}) {
+        auto& box = scenes.current().createObject("Box");
+        box.transform().setPosition({x, 0.8f, 0.0f});
+        box.addComponent<engine::BoxCollider>().setSize({1.0f, 1.0f, 1.0f});
+        box.addComponent<engine::RigidBody>().setVelocity({0.0f, -90.0f, 0.0f});
+    }
+    frames(2); // the boxes join the world, then land in the next step
+    ASSERT_EQ(manager->instantiatedPaticles.size(), 2u) << "one puff for each landing";
+    std::vector<float> xs;
+    for (auto& e : manager->instantiatedPaticles) {
+        const glm::vec3 at = e->transform().position();
+        EXPECT_NEAR(at.y, 0.0f, 1.0f) << "on the ground's top, where the box touched";
+        xs.push_back(at.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[0], -10.0f, 1.0f);
+    EXPECT_NEAR(xs[1], 10.0f, 1.0f);
 }
 
 } // namespace

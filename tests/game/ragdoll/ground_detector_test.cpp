@@ -3,6 +3,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 #include "game/ragdoll/ground_detector.h"
+#include "game/ragdoll/particle_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,19 @@ TEST_F(GroundSearch, FindsGroundThroughLinksAndContactsAndEndsOnCycles) {
     EXPECT_FALSE(grounded(a));
 }
 
+// Stands in for the round's particle manager and notes where dust was asked for.
+struct DustNotes : game::ParticleEffects {
+    std::vector<glm::vec3> dust;
+    void awake() override { instance = this; }
+    engine::SceneObject* showParticle(const std::shared_ptr<const engine::Template>&, glm::vec3, glm::vec3,
+                                      engine::SceneObject*, float) override {
+        return nullptr;
+    }
+    void showDustParticle(glm::vec3 at) override { dust.push_back(at); }
+    void showGearParticle(glm::vec3) override {}
+    void showTearParticle(const std::shared_ptr<const engine::Template>&, engine::SceneObject&) override {}
+};
+
 // Contacts are handed over as the physics layer delivers them.
 struct GroundContacts : ::testing::Test {
     engine::Scene scene;
@@ -95,25 +109,37 @@ TEST_F(GroundContacts, AGroundedBodyKeepsItsLastContactAndLeavingGroundClearsIt)
 
 TEST_F(GroundContacts, DustNeedsSixtyFiveOnImpactAndEightyTwoWhileGrinding) {
     auto& g = *floor.getComponent<Ground>();
+    auto& notes = scene.createObject("Effects").addComponent<DustNotes>();
     struct Case {
         float speed;
         bool stay;
-        int dust;
+        std::size_t dust;
     };
     for (const Case c :
          {Case{64.9f, false, 0}, Case{65.0f, false, 1}, Case{81.9f, true, 0}, Case{82.0f, true, 1}}) {
-        g.dustShown = 0;
+        notes.dust.clear();
         if (c.stay)
             g.onCollisionStay(with(body, c.speed));
         else
             g.onCollisionEnter(with(body, c.speed));
-        EXPECT_EQ(g.dustShown, c.dust) << c.speed << (c.stay ? " grinding" : " impact");
+        EXPECT_EQ(notes.dust.size(), c.dust) << c.speed << (c.stay ? " grinding" : " impact");
     }
-    g.dustShown = 0;
+    // Two bodies on one ground in the same step: a puff for each, at its own contact point.
+    notes.dust.clear();
+    engine::Collision left = with(body, 70.0f), right = with(other, 70.0f);
+    left.contactPoints[0].point = {-3.0f, 0.5f, 0.0f};
+    right.contactPoints[0].point = {4.0f, 0.5f, 0.0f};
+    g.onCollisionEnter(left);
+    g.onCollisionEnter(right);
+    ASSERT_EQ(notes.dust.size(), 2u);
+    EXPECT_EQ(notes.dust[0], glm::vec3(-3.0f, 0.5f, 0.0f));
+    EXPECT_EQ(notes.dust[1], glm::vec3(4.0f, 0.5f, 0.0f));
+
+    notes.dust.clear();
     engine::Collision staticThing = with(other, 100.0f);
     staticThing.rigidbody = nullptr;
     g.onCollisionEnter(staticThing);
-    EXPECT_EQ(g.dustShown, 0) << "only bodies raise dust";
+    EXPECT_TRUE(notes.dust.empty()) << "only bodies raise dust";
 }
 
 } // namespace
