@@ -22,6 +22,8 @@
 #include "game/round/game_controller.h"
 #include "game/round/game_time_manager.h"
 
+#include <glm/gtc/constants.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -168,6 +170,10 @@ void Doll::StartSimulate(float amount, Vehicle* v) {
     startSimulateTime = engine::Time::time();
     worldBottom_ = lowestGround(scene());
     lost_ = false;
+    stateSeconds = {};
+    hipTurns = 0.0f;
+    maxHipSpin = 0.0f;
+    lastHipAngle_.reset();
 }
 
 void Doll::startHoldVehicle() {
@@ -348,6 +354,20 @@ bool Doll::fellOutOfWorld() {
     return lost_;
 }
 
+// The hip turns only about z; its angle is read from the pose, so this is how far it really turned,
+// whatever its angular velocity claimed.
+void Doll::measureHipTurn() {
+    const DollPart* h = hip.get();
+    if (!h || !h->rigidbody) return;
+    const glm::quat q = h->rigidbody->rotation();
+    const float angle = 2.0f * std::atan2(q.z, q.w);
+    if (lastHipAngle_) {
+        const float turn = std::remainder(angle - *lastHipAngle_, 2.0f * glm::pi<float>());
+        hipTurns += std::abs(turn) / (2.0f * glm::pi<float>());
+    }
+    lastHipAngle_ = angle;
+}
+
 void Doll::fixedUpdate() {
     if (!simulatingRound()) return;
     GameController& round = *gc;
@@ -365,10 +385,12 @@ void Doll::fixedUpdate() {
     }
     const float dt = engine::Time::deltaTime();
     if (holdVehicle()) gripSeconds += dt;
+    measureHipTurn();
     DollPart* h = hip.get();
     if (!h) return;
     if (lost) {
         CheckState();
+        stateSeconds[static_cast<std::size_t>(state)] += dt;
         return;
     }
 
@@ -388,13 +410,18 @@ void Doll::fixedUpdate() {
     }
     if (!isGrounded) TotalAirTime += dt;
 
-    if (h->rigidbody) rotation += h->rigidbody->angularVelocity().z;
+    if (h->rigidbody) {
+        const float spin = h->rigidbody->angularVelocity().z;
+        maxHipSpin = std::max(maxHipSpin, std::abs(spin));
+        rotation += spin;
+    }
     if (std::abs(rotation) > 360.0f) {
         rotation = 0.0f;
         round.score->addScore(roundToInt((TotalFlipCount + 1.0f) * STICK_FLIP_SCORE), SCORE_TYPE::FLIP);
         TotalFlipCount += 1.0f;
     }
     CheckState();
+    stateSeconds[static_cast<std::size_t>(state)] += dt;
 }
 
 void Doll::CheckState() {

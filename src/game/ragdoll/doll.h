@@ -7,6 +7,7 @@
 #include "engine/physics/collision.h"
 #include "game/ragdoll/instantiate_object.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,8 +98,13 @@ public:
     const void* dollFace = nullptr;
     float dollFaceAspect = 1.0f;
 
-    // Game seconds from the launch while at least one grip held (the headless report).
+    // What the headless report shows of the ride, all from the launch on: game seconds while at
+    // least one grip held and in each behaviour state (indexed by DOLL_SIMULATE_STATE), how far the
+    // hip really turned (in turns, whichever way), and the fastest hip spin the flip rule read (rad/s).
     float gripSeconds = 0.0f;
+    std::array<float, 5> stateSeconds{};
+    float hipTurns = 0.0f;
+    float maxHipSpin = 0.0f;
 
     void awake() override;
     void start() override;
@@ -154,6 +160,7 @@ private:
     bool simulatingRound() const;
     bool soundOn() const;
     bool fellOutOfWorld();
+    void measureHipTurn();
 
     std::vector<engine::Subscription> partSubscriptions_;
     engine::Subscription timeSubscription_;
@@ -161,6 +168,8 @@ private:
     // The lowest point of any ground when the round started; none in a scene without ground.
     std::optional<float> worldBottom_;
     bool lost_ = false;
+    // The hip's angle about z at the previous step, once the round has started.
+    std::optional<float> lastHipAngle_;
 };
 
 } // namespace game
