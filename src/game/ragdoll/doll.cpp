@@ -411,9 +411,11 @@ void Doll::fixedUpdate() {
     if (!isGrounded) TotalAirTime += dt;
 
     if (h->rigidbody) {
+        // The flip count sums the spin once per normal step; a shorter step (slow motion) adds its
+        // share of that, so the same turn pays the same flips at any step size.
         const float spin = h->rigidbody->angularVelocity().z;
         maxHipSpin = std::max(maxHipSpin, std::abs(spin));
-        rotation += spin;
+        rotation += spin * (dt / kNormalStep);
     }
     if (std::abs(rotation) > 360.0f) {
         rotation = 0.0f;

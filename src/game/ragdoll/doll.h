@@ -144,6 +144,8 @@ public:
     virtual float hipSpeed() const;
 
     static constexpr float kRestSpeed = 7.0f;
+    // The physics step of normal time, the unit of the flip count's spin sum.
+    static constexpr float kNormalStep = 1.0f / 60.0f;
     static constexpr float kTimeLimit = 90.0f;
     // How far the hip may drop below the lowest ground of the scene before the doll counts as lost.
     static constexpr float kLostBelowGround = 20.0f;

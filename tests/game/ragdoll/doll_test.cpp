@@ -1,7 +1,9 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/template.h"
+#include "engine/core/random.h"
 #include "engine/physics/fixed_joint.h"
+#include "engine/tasks/task.h"
 #include "engine/time/time.h"
 #include "game/ragdoll/vehicle.h"
 #include "ragdoll_fixture.h"
@@ -14,6 +16,14 @@ using ragdolltest::DollFixture;
 namespace {
 
 float speedOf(DollPart& p) { return glm::length(p.rigidbody->velocity()); }
+
+// Holds a body at one spin from each physics step to the next, so the flip rule reads exactly it.
+engine::Task keepSpinning(engine::Ref<engine::RigidBody> body, float spin) {
+    for (;;) {
+        if (body) body->setAngularVelocity({0.0f, 0.0f, spin});
+        co_await engine::nextPhysicsStep();
+    }
+}
 
 TEST_F(DollFixture, TheTemplateIsFourteenPartsBelowTheHipWithJointsThatHold) {
     EXPECT_EQ(doll()->parts.size(), 14u);
@@ -107,6 +117,60 @@ TEST_F(DollFixture, FlipsPayTwoHundredThenFourHundredThenSixHundred) {
         if (paid.empty() || paid.back() != f) paid.push_back(f);
     paid.erase(std::remove(paid.begin(), paid.end(), 0), paid.end());
     EXPECT_EQ(paid, (std::vector<long long>{200, 600, 1200}));
+}
+
+// Slow motion shortens the step; the hip turns just as far in game time, so it earns the same flips.
+TEST_F(DollFixture, TheSameSpinPaysTheSameFlipsAtEveryStepSize) {
+    for (float step : {1.0f / 60.0f, 1.0f / 120.0f, 0.002f}) {
+        gc->resetSimulate();
+        gc->createDoll(1);
+        frames(1);
+        engine::Time::setFixedDeltaTime(step);
+        launch();
+        auto spinning = doll()->startSequence(keepSpinning(doll()->hip->rigidbody.get(), 7.0f));
+        // 14 radians of turning: a little over two flips' worth, well short of three.
+        gameSeconds(2.0);
+        spinning.stop();
+        EXPECT_EQ(doll()->TotalFlipCount, 2.0f) << "step " << step;
+        EXPECT_EQ(gc->score->flipScore, 600) << "step " << step;
+        EXPECT_NEAR(doll()->maxHipSpin, 7.0f, 1e-3f) << "step " << step;
+    }
+    engine::Time::setFixedDeltaTime(1.0f / 60.0f);
+}
+
+// The hip's angle about z, in radians.
+float hipAngle(Doll& d) {
+    const glm::quat q = d.hip->rigidbody->rotation();
+    return 2.0f * std::atan2(q.z, q.w);
+}
+
+// The push is applied off the centre of the light parts. Whatever spin it leaves must be a spin the
+// hip really turns: the flip rule's sum (60 per radian at the normal step) never runs ahead of the
+// hip's angle. (It may lag it: the solver turns the parts within a step faster than the cap.)
+TEST_F(DollFixture, TheLaunchPaysNoFlipTheDollDidNotTurn) {
+    addFloor();
+    frames(1);
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        gc->resetSimulate();
+        gc->createDoll(1);
+        frames(1);
+        engine::Random::setSeed(seed);
+        launch(1.0f);
+        float last = hipAngle(*doll()), turned = 0.0f, ahead = 0.0f;
+        for (int step = 0; step < 180; ++step) {
+            frames(1);
+            const float now = hipAngle(*doll());
+            turned += std::remainder(now - last, 6.2831853f);
+            last = now;
+            if (doll()->TotalFlipCount == 0.0f)
+                ahead = std::max(ahead, std::abs(doll()->rotation / 60.0f) - std::abs(turned));
+        }
+        EXPECT_LE(doll()->maxHipSpin, 7.0f + 1e-3f) << "seed " << seed;
+        EXPECT_LT(ahead, 0.3f) << "seed " << seed << ": the flip sum ran ahead of the hip's turn";
+        if (std::abs(turned) < 6.0f) {
+            EXPECT_EQ(doll()->TotalFlipCount, 0.0f) << "seed " << seed << ": turned " << turned;
+        }
+    }
 }
 
 TEST_F(DollFixture, TearingTheHeadSilencesTheScreamAndTheDollStaysRelaxed) {
