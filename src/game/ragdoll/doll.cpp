@@ -19,6 +19,7 @@
 #include "game/ragdoll/dont_go_through_things.h"
 #include "game/ragdoll/ground_detector.h"
 #include "game/ragdoll/vehicle.h"
+#include "game/ragdoll/vehicle_part.h"
 #include "game/round/game_controller.h"
 #include "game/round/game_time_manager.h"
 
@@ -51,11 +52,11 @@ bool contains(const std::string& text, const char* word) { return text.find(word
 // The engine's rounding of a float to an int: to nearest, halves to even.
 long long roundToInt(float v) { return static_cast<long long>(std::nearbyint(v)); }
 
-// A body of a vehicle: the vehicle's own object or one of its direct children.
-bool isVehicleBody(const engine::SceneObject& o) {
-    if (o.getComponent<Vehicle>()) return true;
+// A collider of a vehicle part: on the part's own object, or on a child shape of it.
+bool isVehiclePartCollider(const engine::SceneObject& o) {
+    if (o.getComponent<VehiclePart>()) return true;
     const engine::SceneObject* parent = o.parentObject();
-    return parent && parent->getComponent<Vehicle>();
+    return parent && parent->getComponent<VehiclePart>();
 }
 
 // The lowest point of every piece of ground in the scene, or none when there is no ground at all.
@@ -436,7 +437,7 @@ void Doll::CheckState() {
     bool near = false;
     if (onVehicle) {
         for (engine::Collider* c : world.overlapSphere(hipPart->transform().position(), 5.0f))
-            if (isVehicleBody(c->object())) {
+            if (isVehiclePartCollider(c->object())) {
                 near = true;
                 break;
             }

@@ -6,6 +6,7 @@
 #include "engine/tasks/task.h"
 #include "engine/time/time.h"
 #include "game/ragdoll/vehicle.h"
+#include "game/ragdoll/vehicle_part.h"
 #include "ragdoll_fixture.h"
 
 #include <algorithm>
@@ -224,6 +225,27 @@ TEST_F(DollFixture, EjectLetsGoButKeepsTheDeadGripsSoTheRideStateLasts) {
     EXPECT_FALSE(eject.activeSelf());
     EXPECT_FALSE(vehicle.running);
     EXPECT_EQ(doll()->state, DOLL_SIMULATE_STATE::ON_VEHICLE) << "still within reach of the car";
+}
+
+// Generated vehicles keep their colliders on child shapes of the part bodies: a grip on such a
+// shape holds the part, and the part is what tells the doll it is still on its vehicle.
+TEST_F(DollFixture, ADollRidesAVehicleWhoseCollidersAreOnChildShapes) {
+    auto tmpl = roundtest::parse(R"({"name": "Vehicle", "position": [0.3, -1.5],
+        "components": [{"type": "Vehicle", "prefix": "OldCar", "breakForce": 5000, "breakTorque": 5000,
+                        "targetVelocity": 0, "force": 0, "holdMultiple": 1000}],
+        "children": [{"name": "Body", "components": [{"type": "RigidBody", "mass": 200, "useGravity": false}],
+          "children": [{"name": "Shell", "components": [{"type": "BoxCollider", "size": [3, 1]}]}]}]})");
+    auto& vehicle = *engine::instantiate(*tmpl, scene()).getComponent<Vehicle>();
+    ASSERT_EQ(vehicle.parts.size(), 1u);
+    frames(1);
+    launch(1.0f, &vehicle);
+    ASSERT_FALSE(doll()->holderJoints.empty());
+    for (const auto& j : doll()->holderJoints)
+        EXPECT_EQ(j->connectedBody(), vehicle.parts[0]->rigidbody.get());
+    gameSeconds(0.5);
+    EXPECT_EQ(doll()->state, DOLL_SIMULATE_STATE::ON_VEHICLE);
+    EXPECT_GT(doll()->stateSeconds[0], 0.45f);
+    EXPECT_TRUE(doll()->onVehicle);
 }
 
 TEST_F(DollFixture, ADollHeldOnlyByItsGripsToAParkedCarEarnsNoAir) {
