@@ -228,7 +228,39 @@ void Doll::AddArrowForce(float amount) {
         if (!part || !part->rigidbody) continue;
         part->rigidbody->addForceAtPosition(impulse, from, engine::ForceMode::Impulse);
     }
+    if (impulse != glm::vec3(0.0f)) holdJointsThroughOwnPush();
     pushStart->setActive(false);
+}
+
+// The launch push and the eject jump are given to one or a few parts at once, and the joints pass
+// them on to the rest of the body within the step: a load of the push divided by the step, well
+// above what a crash puts on a joint (the eject's 450 on the hip is about 14000 on the spine,
+// whatever the doll weighs). That load is the doll moving itself, not a hit, so for that step the
+// joints hold whatever they bear.
+void Doll::holdJointsThroughOwnPush() {
+    if (ownPushSteps_ == 0) {
+        heldLimits_.clear();
+        for (auto& [name, ref] : parts)
+            if (ref && ref->partHingeJoint) {
+                engine::HingeJoint& h = *ref->partHingeJoint;
+                heldLimits_.push_back({&h, h.breakForce(), h.breakTorque()});
+                h.setBreakForce(engine::Joint::kInfinity);
+                h.setBreakTorque(engine::Joint::kInfinity);
+            }
+    }
+    // Through the step after this call's own fixed update, or this one's if it has not run yet.
+    ownPushSteps_ = 2;
+}
+
+void Doll::releaseJointsAfterOwnPush() {
+    if (ownPushSteps_ == 0 || --ownPushSteps_ > 0) return;
+    // A limit someone set meanwhile stands.
+    for (const HeldLimit& l : heldLimits_)
+        if (engine::HingeJoint* h = l.joint.get()) {
+            if (h->breakForce() == engine::Joint::kInfinity) h->setBreakForce(l.force);
+            if (h->breakTorque() == engine::Joint::kInfinity) h->setBreakTorque(l.torque);
+        }
+    heldLimits_.clear();
 }
 
 void Doll::Eject() {
@@ -239,8 +271,10 @@ void Doll::Eject() {
         j->setEnabled(false);
         j->destroy();
     }
-    if (hip && hip->rigidbody)
+    if (hip && hip->rigidbody) {
         hip->rigidbody->addForce(glm::vec3(0.0f, 450.0f, 0.0f), engine::ForceMode::Impulse);
+        holdJointsThroughOwnPush();
+    }
 }
 
 // ---- lookups and small operations -----------------------------------------------------------------
@@ -370,6 +404,7 @@ void Doll::measureHipTurn() {
 }
 
 void Doll::fixedUpdate() {
+    releaseJointsAfterOwnPush();
     if (!simulatingRound()) return;
     GameController& round = *gc;
     const double now = engine::Time::time();

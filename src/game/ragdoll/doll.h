@@ -19,6 +19,7 @@ class AudioClip;
 class AudioSource;
 class Collider;
 class FixedJoint;
+class HingeJoint;
 class Template;
 } // namespace engine
 
@@ -163,6 +164,8 @@ private:
     bool soundOn() const;
     bool fellOutOfWorld();
     void measureHipTurn();
+    void holdJointsThroughOwnPush();
+    void releaseJointsAfterOwnPush();
 
     std::vector<engine::Subscription> partSubscriptions_;
     engine::Subscription timeSubscription_;
@@ -172,6 +175,15 @@ private:
     bool lost_ = false;
     // The hip's angle about z at the previous step, once the round has started.
     std::optional<float> lastHipAngle_;
+    // Physics steps left until the joints may break again after the doll's own push, and the
+    // limits they had before it.
+    int ownPushSteps_ = 0;
+    struct HeldLimit {
+        engine::Ref<engine::HingeJoint> joint;
+        float force = 0.0f;
+        float torque = 0.0f;
+    };
+    std::vector<HeldLimit> heldLimits_;
 };
 
 } // namespace game

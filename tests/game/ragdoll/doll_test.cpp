@@ -1,5 +1,6 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
+#include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/core/random.h"
 #include "engine/physics/fixed_joint.h"
@@ -171,6 +172,62 @@ TEST_F(DollFixture, TheLaunchPaysNoFlipTheDollDidNotTurn) {
         if (std::abs(turned) < 6.0f) {
             EXPECT_EQ(doll()->TotalFlipCount, 0.0f) << "seed " << seed << ": turned " << turned;
         }
+    }
+}
+
+// The doll templates, registered under ids 10 to 13.
+std::vector<std::string> registerAllDolls(game::GameFlowData& data) {
+    std::vector<std::string> paths;
+    for (int d = 0; d < 4; ++d) {
+        paths.push_back("dolls/doll" + std::to_string(d));
+        auto tmpl = engine::Resources::loadTemplate(paths.back());
+        EXPECT_TRUE(tmpl) << paths.back();
+        if (tmpl) data.dollPoolPrefab.push_back({10 + d, 0, paths.back(), tmpl});
+    }
+    return paths;
+}
+
+// The push and the jump are the doll's own: with nothing to hit, no doll loses a part to them, at
+// full power and whatever the push's random strength.
+TEST_F(DollFixture, NoDollTearsAPartToItsOwnLaunchPushOrEjectJump) {
+    const std::vector<std::string> dolls = registerAllDolls(*data);
+    for (int d = 0; d < 4; ++d) {
+        const std::string& path = dolls[static_cast<std::size_t>(d)];
+        for (std::uint64_t seed = 1; seed <= 9; ++seed) {
+            gc->resetSimulate();
+            gc->createDoll(10 + d);
+            frames(1);
+            engine::Random::setSeed(seed);
+            launch(1.0f);
+            ASSERT_FALSE(doll()->pushStart->activeSelf()) << path << ": the push was given";
+            gameSeconds(0.5);
+            EXPECT_EQ(gc->score->damageScore, 0) << path << ": nothing to hit in the air";
+            EXPECT_TRUE(doll()->listTearedPart.empty())
+                << path << " seed " << seed << " lost " << doll()->listTearedPart.front() << " to its push";
+        }
+
+        // Standing on a floating board that its feet grip, it lets go and jumps.
+        gc->resetSimulate();
+        gc->createDoll(10 + d);
+        auto& car = scene().createObject("Board");
+        car.transform().setPosition({0.0f, -3.52f, 0.0f});
+        car.addComponent<engine::BoxCollider>().setSize({6.0f, 1.0f, 2.0f});
+        auto& body = car.addComponent<engine::RigidBody>();
+        body.setMass(200.0f);
+        body.setUseGravity(false);
+        auto& vehicle = car.addComponent<Vehicle>();
+        vehicle.holdMultiple = 1000;
+        frames(1);
+        launch(0.0f, &vehicle);
+        gameSeconds(0.3);
+        ASSERT_TRUE(doll()->holdVehicle()) << path;
+        doll()->Eject();
+        gameSeconds(0.1);
+        EXPECT_TRUE(doll()->listTearedPart.empty()) << path << " lost " << doll()->listTearedPart.front()
+                                                    << " to its jump, damage " << gc->score->damageScore;
+        gc->resetSimulate();
+        car.destroy();
+        frames(1);
     }
 }
 
