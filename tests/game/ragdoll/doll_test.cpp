@@ -221,8 +221,12 @@ TEST_F(DollFixture, NoDollTearsAPartToItsOwnLaunchPushOrEjectJump) {
         launch(0.0f, &vehicle);
         gameSeconds(0.3);
         ASSERT_TRUE(doll()->holdVehicle()) << path;
+        const float before = doll()->hip->rigidbody->velocity().y;
         doll()->Eject();
         gameSeconds(0.1);
+        // The whole doll takes the jump: 450 over a doll's weight, less a tenth of a second of
+        // gravity, is well over 10 for every doll.
+        EXPECT_GT(doll()->hip->rigidbody->velocity().y, before + 10.0f) << path << " jumps";
         EXPECT_TRUE(doll()->listTearedPart.empty()) << path << " lost " << doll()->listTearedPart.front()
                                                     << " to its jump, damage " << gc->score->damageScore;
         gc->resetSimulate();
