@@ -3,7 +3,10 @@
 
 Every doll shares doll 0's skeleton (joint offsets, colliders, hinge limits, grip points), so the
 poses fit them all; a doll differs in its look (colours, outline, head and body shapes) and its
-feel: weight, grip, and toughness (`partBreakForce`, `partJointBreakForce`, `minDamage`).
+feel: weight, grip, and toughness (`partBreakForce`, `partJointBreakForce`, `minDamage`). Weight is a
+multiple of doll 0's; the forces that hold or move a doll (joints, grips, springs, the launch push)
+scale with its weight, so a lighter doll only differs where the world meets it: the eject's fixed
+450 on the hip throws it further.
 Run: python3 scripts/content/dolls.py
 """
 import copy
@@ -15,19 +18,19 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "dolls")
 DOLLS = [
     # A heavy, tough stunt performer with a square jaw: hard to break, grips hard.
     dict(file="doll1", id=1, price=1500, name="Stuntman", main="#d8443a", alter="#a82f27", outline="#5a1410",
-         mass=1.25, partBreakForce=42, partJointBreakForce=40000, minDamage=14, holderBreakForce=300,
-         pushForce=190, springForce=380, head="box", headSize=(1.05, 1.15), torso=1.12,
+         mass=1.25, partBreakForce=42, partJointBreakForce=18000, minDamage=14, holderBreakForce=135,
+         pushForce=85.5, springForce=171, head="box", headSize=(1.05, 1.15), torso=1.12,
          extras=[("box", (0.2, 1.2), (0.0, 0.5), "#f4f1e6", 6), ("box", (0.46, 0.2), (0.36, 0.62), "#2b2320", 6)]),
     # A light, floppy rag doll with a big round head: it breaks and tears easily and lets go early.
     dict(file="doll2", id=2, price=2500, name="Rag Doll", main="#5fbf6a", alter="#43984d", outline="#1d4a23",
-         mass=0.75, partBreakForce=20, partJointBreakForce=11000, minDamage=6, holderBreakForce=180,
-         pushForce=100, springForce=220, head="circle", headSize=(1.3, 1.3), torso=0.9,
+         mass=0.75, partBreakForce=20, partJointBreakForce=4950, minDamage=6, holderBreakForce=81,
+         pushForce=45, springForce=99, head="circle", headSize=(1.3, 1.3), torso=0.9,
          extras=[("circle", (0.34, 0.34), (x, y), "#b5652d", 6) for x, y in ((-0.45, 0.95), (-0.15, 1.12), (0.2, 1.12))]
          + [("line", (0.22, 0.3), (0.52, 0.32), "#1d4a23", 6)]),
     # A steel robot: very heavy, bolts hold, only big hits count.
     dict(file="doll3", id=3, price=5000, name="Robot", main="#8fa3b8", alter="#6b7f94", outline="#27313b",
-         mass=1.35, partBreakForce=60, partJointBreakForce=70000, minDamage=20, holderBreakForce=330,
-         pushForce=240, springForce=480, head="box", headSize=(1.15, 1.0), torso=1.2, eyes="#6fe3ff",
+         mass=1.35, partBreakForce=60, partJointBreakForce=31500, minDamage=20, holderBreakForce=148.5,
+         pushForce=108, springForce=216, head="box", headSize=(1.15, 1.0), torso=1.2, eyes="#6fe3ff",
          extras=[("line", (0.05, 1.0), (0.05, 1.45), "#5d646b", 4), ("circle", (0.24, 0.24), (0.05, 1.5), "#d8443a", 6),
                  ("box", (0.56, 0.26), (0.39, 0.6), "#27313b", 6), ("line", (-0.3, 0.25), (0.3, 0.25), "#5d646b", 6)]),
 ]

@@ -112,6 +112,14 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
         round["tornParts"] = d ? d->listTearedPart : std::vector<std::string>{};
         round["vehicleBreaks"] = v ? v->totalBreaks : 0;
         round["gripSeconds"] = d ? d->gripSeconds : 0.0f;
+        nlohmann::json perState = nlohmann::json::object();
+        for (int i = 0; i < 5; ++i) {
+            const auto s = static_cast<DOLL_SIMULATE_STATE>(i);
+            perState[dollStateName(s)] = d ? d->stateSeconds[static_cast<std::size_t>(i)] : 0.0f;
+        }
+        round["dollStateSeconds"] = perState;
+        round["hipTurns"] = d ? d->hipTurns : 0.0f;
+        round["maxHipSpin"] = d ? d->maxHipSpin : 0.0f;
         endTime = engine::Time::time();
         endStep = engine::Time::physicsStepCount();
     };

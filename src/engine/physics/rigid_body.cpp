@@ -164,7 +164,10 @@ glm::vec3 RigidBody::pointVelocity(glm::vec3 worldPoint) const {
 
 void RigidBody::setDrag(float d) { drag_ = std::max(0.0f, d); }
 void RigidBody::setAngularDrag(float d) { angularDrag_ = std::max(0.0f, d); }
-void RigidBody::setMaxAngularVelocity(float w) { maxAngularVelocity_ = std::max(0.0f, w); }
+void RigidBody::setMaxAngularVelocity(float w) {
+    maxAngularVelocity_ = std::max(0.0f, w);
+    capAngularVelocity();
+}
 
 glm::vec3 RigidBody::position() const {
     if (state_ && state_->rigid) {
@@ -235,6 +238,17 @@ void RigidBody::moveRotation(glm::quat q) {
     moveQueued_ = true;
 }
 
+// The cap on the spin holds after every change of velocity, not only after a step: an impulse off the
+// centre of mass can set a light body spinning at hundreds of radians per second, and whatever reads
+// the body before the next step (the doll's flip count) would see that.
+void RigidBody::capAngularVelocity() {
+    if (!state_ || !state_->rigid || kinematic_) return;
+    btRigidBody& r = *state_->rigid;
+    const btVector3 w = r.getAngularVelocity();
+    const float speed = w.length();
+    if (speed > maxAngularVelocity_ && speed > 0.0f) r.setAngularVelocity(w * (maxAngularVelocity_ / speed));
+}
+
 void RigidBody::addForce(glm::vec3 force, ForceMode mode) {
     if (!state_ || !state_->rigid || kinematic_ || !finite(force)) return;
     btRigidBody& r = *state_->rigid;
@@ -245,6 +259,7 @@ void RigidBody::addForce(glm::vec3 force, ForceMode mode) {
     case ForceMode::VelocityChange: r.applyCentralImpulse(toBt(force * mass_)); break;
     }
     r.activate(true);
+    capAngularVelocity();
 }
 
 void RigidBody::addForceAtPosition(glm::vec3 force, glm::vec3 worldPoint, ForceMode mode) {
@@ -258,6 +273,7 @@ void RigidBody::addForceAtPosition(glm::vec3 force, glm::vec3 worldPoint, ForceM
     case ForceMode::VelocityChange: r.applyImpulse(toBt(force * mass_), rel); break;
     }
     r.activate(true);
+    capAngularVelocity();
 }
 
 void RigidBody::addTorque(glm::vec3 torque, ForceMode mode) {
@@ -279,6 +295,7 @@ void RigidBody::addTorque(glm::vec3 torque, ForceMode mode) {
         break;
     }
     r.activate(true);
+    capAngularVelocity();
 }
 
 void RigidBody::addExplosionForce(float force, glm::vec3 centre, float radius, float upwardsModifier,

@@ -59,7 +59,7 @@ public:
     void setDrag(float d);
     float angularDrag() const { return angularDrag_; }
     void setAngularDrag(float d);
-    // Radians per second.
+    // Radians per second; holds after every step and every impulse or velocity change.
     float maxAngularVelocity() const { return maxAngularVelocity_; }
     void setMaxAngularVelocity(float w);
 
@@ -100,6 +100,7 @@ private:
     void applyFactors();
     void applyGravityFlag();
     void applyMassProps();
+    void capAngularVelocity();
 
     float mass_ = 1.0f;
     bool kinematic_ = false;

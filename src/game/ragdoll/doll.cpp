@@ -19,8 +19,11 @@
 #include "game/ragdoll/dont_go_through_things.h"
 #include "game/ragdoll/ground_detector.h"
 #include "game/ragdoll/vehicle.h"
+#include "game/ragdoll/vehicle_part.h"
 #include "game/round/game_controller.h"
 #include "game/round/game_time_manager.h"
+
+#include <glm/gtc/constants.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +52,11 @@ bool contains(const std::string& text, const char* word) { return text.find(word
 // The engine's rounding of a float to an int: to nearest, halves to even.
 long long roundToInt(float v) { return static_cast<long long>(std::nearbyint(v)); }
 
-// A body of a vehicle: the vehicle's own object or one of its direct children.
-bool isVehicleBody(const engine::SceneObject& o) {
-    if (o.getComponent<Vehicle>()) return true;
+// A collider of a vehicle part: on the part's own object, or on a child shape of it.
+bool isVehiclePartCollider(const engine::SceneObject& o) {
+    if (o.getComponent<VehiclePart>()) return true;
     const engine::SceneObject* parent = o.parentObject();
-    return parent && parent->getComponent<Vehicle>();
+    return parent && parent->getComponent<VehiclePart>();
 }
 
 // The lowest point of every piece of ground in the scene, or none when there is no ground at all.
@@ -168,6 +171,10 @@ void Doll::StartSimulate(float amount, Vehicle* v) {
     startSimulateTime = engine::Time::time();
     worldBottom_ = lowestGround(scene());
     lost_ = false;
+    stateSeconds = {};
+    hipTurns = 0.0f;
+    maxHipSpin = 0.0f;
+    lastHipAngle_.reset();
 }
 
 void Doll::startHoldVehicle() {
@@ -221,7 +228,39 @@ void Doll::AddArrowForce(float amount) {
         if (!part || !part->rigidbody) continue;
         part->rigidbody->addForceAtPosition(impulse, from, engine::ForceMode::Impulse);
     }
+    if (impulse != glm::vec3(0.0f)) holdJointsThroughOwnPush();
     pushStart->setActive(false);
+}
+
+// The launch push and the eject jump are given to one or a few parts at once, and the joints pass
+// them on to the rest of the body within the step: a load of the push divided by the step, well
+// above what a crash puts on a joint (the eject's 450 on the hip is about 14000 on the spine,
+// whatever the doll weighs). That load is the doll moving itself, not a hit, so for that step the
+// joints hold whatever they bear.
+void Doll::holdJointsThroughOwnPush() {
+    if (ownPushSteps_ == 0) {
+        heldLimits_.clear();
+        for (auto& [name, ref] : parts)
+            if (ref && ref->partHingeJoint) {
+                engine::HingeJoint& h = *ref->partHingeJoint;
+                heldLimits_.push_back({&h, h.breakForce(), h.breakTorque()});
+                h.setBreakForce(engine::Joint::kInfinity);
+                h.setBreakTorque(engine::Joint::kInfinity);
+            }
+    }
+    // Through the step after this call's own fixed update, or this one's if it has not run yet.
+    ownPushSteps_ = 2;
+}
+
+void Doll::releaseJointsAfterOwnPush() {
+    if (ownPushSteps_ == 0 || --ownPushSteps_ > 0) return;
+    // A limit someone set meanwhile stands.
+    for (const HeldLimit& l : heldLimits_)
+        if (engine::HingeJoint* h = l.joint.get()) {
+            if (h->breakForce() == engine::Joint::kInfinity) h->setBreakForce(l.force);
+            if (h->breakTorque() == engine::Joint::kInfinity) h->setBreakTorque(l.torque);
+        }
+    heldLimits_.clear();
 }
 
 void Doll::Eject() {
@@ -232,8 +271,10 @@ void Doll::Eject() {
         j->setEnabled(false);
         j->destroy();
     }
-    if (hip && hip->rigidbody)
+    if (hip && hip->rigidbody) {
         hip->rigidbody->addForce(glm::vec3(0.0f, 450.0f, 0.0f), engine::ForceMode::Impulse);
+        holdJointsThroughOwnPush();
+    }
 }
 
 // ---- lookups and small operations -----------------------------------------------------------------
@@ -348,7 +389,22 @@ bool Doll::fellOutOfWorld() {
     return lost_;
 }
 
+// The hip turns only about z; its angle is read from the pose, so this is how far it really turned,
+// whatever its angular velocity claimed.
+void Doll::measureHipTurn() {
+    const DollPart* h = hip.get();
+    if (!h || !h->rigidbody) return;
+    const glm::quat q = h->rigidbody->rotation();
+    const float angle = 2.0f * std::atan2(q.z, q.w);
+    if (lastHipAngle_) {
+        const float turn = std::remainder(angle - *lastHipAngle_, 2.0f * glm::pi<float>());
+        hipTurns += std::abs(turn) / (2.0f * glm::pi<float>());
+    }
+    lastHipAngle_ = angle;
+}
+
 void Doll::fixedUpdate() {
+    releaseJointsAfterOwnPush();
     if (!simulatingRound()) return;
     GameController& round = *gc;
     const double now = engine::Time::time();
@@ -365,10 +421,12 @@ void Doll::fixedUpdate() {
     }
     const float dt = engine::Time::deltaTime();
     if (holdVehicle()) gripSeconds += dt;
+    measureHipTurn();
     DollPart* h = hip.get();
     if (!h) return;
     if (lost) {
         CheckState();
+        stateSeconds[static_cast<std::size_t>(state)] += dt;
         return;
     }
 
@@ -388,13 +446,20 @@ void Doll::fixedUpdate() {
     }
     if (!isGrounded) TotalAirTime += dt;
 
-    if (h->rigidbody) rotation += h->rigidbody->angularVelocity().z;
+    if (h->rigidbody) {
+        // The flip count sums the spin once per normal step; a shorter step (slow motion) adds its
+        // share of that, so the same turn pays the same flips at any step size.
+        const float spin = h->rigidbody->angularVelocity().z;
+        maxHipSpin = std::max(maxHipSpin, std::abs(spin));
+        rotation += spin * (dt / kNormalStep);
+    }
     if (std::abs(rotation) > 360.0f) {
         rotation = 0.0f;
         round.score->addScore(roundToInt((TotalFlipCount + 1.0f) * STICK_FLIP_SCORE), SCORE_TYPE::FLIP);
         TotalFlipCount += 1.0f;
     }
     CheckState();
+    stateSeconds[static_cast<std::size_t>(state)] += dt;
 }
 
 void Doll::CheckState() {
@@ -407,7 +472,7 @@ void Doll::CheckState() {
     bool near = false;
     if (onVehicle) {
         for (engine::Collider* c : world.overlapSphere(hipPart->transform().position(), 5.0f))
-            if (isVehicleBody(c->object())) {
+            if (isVehiclePartCollider(c->object())) {
                 near = true;
                 break;
             }

@@ -7,6 +7,7 @@
 #include "engine/physics/collision.h"
 #include "game/ragdoll/instantiate_object.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ class AudioClip;
 class AudioSource;
 class Collider;
 class FixedJoint;
+class HingeJoint;
 class Template;
 } // namespace engine
 
@@ -97,8 +99,13 @@ public:
     const void* dollFace = nullptr;
     float dollFaceAspect = 1.0f;
 
-    // Game seconds from the launch while at least one grip held (the headless report).
+    // What the headless report shows of the ride, all from the launch on: game seconds while at
+    // least one grip held and in each behaviour state (indexed by DOLL_SIMULATE_STATE), how far the
+    // hip really turned (in turns, whichever way), and the fastest hip spin the flip rule read (rad/s).
     float gripSeconds = 0.0f;
+    std::array<float, 5> stateSeconds{};
+    float hipTurns = 0.0f;
+    float maxHipSpin = 0.0f;
 
     void awake() override;
     void start() override;
@@ -138,6 +145,8 @@ public:
     virtual float hipSpeed() const;
 
     static constexpr float kRestSpeed = 7.0f;
+    // The physics step of normal time, the unit of the flip count's spin sum.
+    static constexpr float kNormalStep = 1.0f / 60.0f;
     static constexpr float kTimeLimit = 90.0f;
     // How far the hip may drop below the lowest ground of the scene before the doll counts as lost.
     static constexpr float kLostBelowGround = 20.0f;
@@ -154,6 +163,9 @@ private:
     bool simulatingRound() const;
     bool soundOn() const;
     bool fellOutOfWorld();
+    void measureHipTurn();
+    void holdJointsThroughOwnPush();
+    void releaseJointsAfterOwnPush();
 
     std::vector<engine::Subscription> partSubscriptions_;
     engine::Subscription timeSubscription_;
@@ -161,6 +173,17 @@ private:
     // The lowest point of any ground when the round started; none in a scene without ground.
     std::optional<float> worldBottom_;
     bool lost_ = false;
+    // The hip's angle about z at the previous step, once the round has started.
+    std::optional<float> lastHipAngle_;
+    // Physics steps left until the joints may break again after the doll's own push, and the
+    // limits they had before it.
+    int ownPushSteps_ = 0;
+    struct HeldLimit {
+        engine::Ref<engine::HingeJoint> joint;
+        float force = 0.0f;
+        float torque = 0.0f;
+    };
+    std::vector<HeldLimit> heldLimits_;
 };
 
 } // namespace game

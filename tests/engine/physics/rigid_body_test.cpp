@@ -166,6 +166,47 @@ TEST_F(PhysicsTest, DragMaxAngularVelocityAndSleep) {
     EXPECT_FALSE(body(rest).isSleeping());
 }
 
+// The cap is read by whatever looks at the body before the next step, so it must hold at once after
+// an impulse, not only after the step.
+TEST_F(PhysicsTest, TheSpinCapHoldsRightAfterImpulsesAndVelocityChanges) {
+    struct Case {
+        const char* what;
+        void (*push)(RigidBody&);
+    } cases[] = {
+        {"impulse off the centre",
+         [](RigidBody& b) {
+             b.addForceAtPosition({0.0f, 400.0f, 0.0f}, b.worldCenterOfMass() + glm::vec3(0.5f, 0.0f, 0.0f),
+                                  ForceMode::Impulse);
+         }},
+        {"torque impulse",
+         [](RigidBody& b) {
+             b.addTorque({0.0f, 0.0f, -300.0f}, ForceMode::Impulse);
+         }},
+        {"velocity change",
+         [](RigidBody& b) {
+             b.addTorque({0.0f, 0.0f, 90.0f}, ForceMode::VelocityChange);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto& o = box(c.what, {0.0f, 10.0f, 0.0f});
+        RigidBody& b = body(o);
+        b.setUseGravity(false);
+        b.freezeToPlane();
+        step(1);
+        c.push(b);
+        EXPECT_NEAR(std::abs(b.angularVelocity().z), 7.0f, 1e-3f) << c.what << ": right after the push";
+        step(1);
+        EXPECT_LE(std::abs(b.angularVelocity().z), 7.0f + 1e-3f) << c.what << ": after the step";
+    }
+    // Lowering the cap slows a body already spinning faster.
+    auto& fast = box("Fast", {20.0f, 10.0f, 0.0f});
+    body(fast).setUseGravity(false);
+    step(1);
+    body(fast).setAngularVelocity({0.0f, 0.0f, 6.0f});
+    body(fast).setMaxAngularVelocity(2.0f);
+    EXPECT_NEAR(body(fast).angularVelocity().z, 2.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, CompoundBodyUsesChildCollidersAndCentreOfMass) {
     // A dumbbell: two child spheres, the body on the parent with no collider of its own.
     std::vector<std::string> log;

@@ -1,9 +1,13 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
+#include "engine/content/resources.h"
 #include "engine/content/template.h"
+#include "engine/core/random.h"
 #include "engine/physics/fixed_joint.h"
+#include "engine/tasks/task.h"
 #include "engine/time/time.h"
 #include "game/ragdoll/vehicle.h"
+#include "game/ragdoll/vehicle_part.h"
 #include "ragdoll_fixture.h"
 
 #include <algorithm>
@@ -14,6 +18,14 @@ using ragdolltest::DollFixture;
 namespace {
 
 float speedOf(DollPart& p) { return glm::length(p.rigidbody->velocity()); }
+
+// Holds a body at one spin from each physics step to the next, so the flip rule reads exactly it.
+engine::Task keepSpinning(engine::Ref<engine::RigidBody> body, float spin) {
+    for (;;) {
+        if (body) body->setAngularVelocity({0.0f, 0.0f, spin});
+        co_await engine::nextPhysicsStep();
+    }
+}
 
 TEST_F(DollFixture, TheTemplateIsFourteenPartsBelowTheHipWithJointsThatHold) {
     EXPECT_EQ(doll()->parts.size(), 14u);
@@ -109,6 +121,120 @@ TEST_F(DollFixture, FlipsPayTwoHundredThenFourHundredThenSixHundred) {
     EXPECT_EQ(paid, (std::vector<long long>{200, 600, 1200}));
 }
 
+// Slow motion shortens the step; the hip turns just as far in game time, so it earns the same flips.
+TEST_F(DollFixture, TheSameSpinPaysTheSameFlipsAtEveryStepSize) {
+    for (float step : {1.0f / 60.0f, 1.0f / 120.0f, 0.002f}) {
+        gc->resetSimulate();
+        gc->createDoll(1);
+        frames(1);
+        engine::Time::setFixedDeltaTime(step);
+        launch();
+        auto spinning = doll()->startSequence(keepSpinning(doll()->hip->rigidbody.get(), 7.0f));
+        // 14 radians of turning: a little over two flips' worth, well short of three.
+        gameSeconds(2.0);
+        spinning.stop();
+        EXPECT_EQ(doll()->TotalFlipCount, 2.0f) << "step " << step;
+        EXPECT_EQ(gc->score->flipScore, 600) << "step " << step;
+        EXPECT_NEAR(doll()->maxHipSpin, 7.0f, 1e-3f) << "step " << step;
+    }
+    engine::Time::setFixedDeltaTime(1.0f / 60.0f);
+}
+
+// The hip's angle about z, in radians.
+float hipAngle(Doll& d) {
+    const glm::quat q = d.hip->rigidbody->rotation();
+    return 2.0f * std::atan2(q.z, q.w);
+}
+
+// The push is applied off the centre of the light parts. Whatever spin it leaves must be a spin the
+// hip really turns: the flip rule's sum (60 per radian at the normal step) never runs ahead of the
+// hip's angle. (It may lag it: the solver turns the parts within a step faster than the cap.)
+TEST_F(DollFixture, TheLaunchPaysNoFlipTheDollDidNotTurn) {
+    addFloor();
+    frames(1);
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        gc->resetSimulate();
+        gc->createDoll(1);
+        frames(1);
+        engine::Random::setSeed(seed);
+        launch(1.0f);
+        float last = hipAngle(*doll()), turned = 0.0f, ahead = 0.0f;
+        for (int step = 0; step < 180; ++step) {
+            frames(1);
+            const float now = hipAngle(*doll());
+            turned += std::remainder(now - last, 6.2831853f);
+            last = now;
+            if (doll()->TotalFlipCount == 0.0f)
+                ahead = std::max(ahead, std::abs(doll()->rotation / 60.0f) - std::abs(turned));
+        }
+        EXPECT_LE(doll()->maxHipSpin, 7.0f + 1e-3f) << "seed " << seed;
+        EXPECT_LT(ahead, 0.3f) << "seed " << seed << ": the flip sum ran ahead of the hip's turn";
+        if (std::abs(turned) < 6.0f) {
+            EXPECT_EQ(doll()->TotalFlipCount, 0.0f) << "seed " << seed << ": turned " << turned;
+        }
+    }
+}
+
+// The doll templates, registered under ids 10 to 13.
+std::vector<std::string> registerAllDolls(game::GameFlowData& data) {
+    std::vector<std::string> paths;
+    for (int d = 0; d < 4; ++d) {
+        paths.push_back("dolls/doll" + std::to_string(d));
+        auto tmpl = engine::Resources::loadTemplate(paths.back());
+        EXPECT_TRUE(tmpl) << paths.back();
+        if (tmpl) data.dollPoolPrefab.push_back({10 + d, 0, paths.back(), tmpl});
+    }
+    return paths;
+}
+
+// The push and the jump are the doll's own: with nothing to hit, no doll loses a part to them, at
+// full power and whatever the push's random strength.
+TEST_F(DollFixture, NoDollTearsAPartToItsOwnLaunchPushOrEjectJump) {
+    const std::vector<std::string> dolls = registerAllDolls(*data);
+    for (int d = 0; d < 4; ++d) {
+        const std::string& path = dolls[static_cast<std::size_t>(d)];
+        for (std::uint64_t seed = 1; seed <= 9; ++seed) {
+            gc->resetSimulate();
+            gc->createDoll(10 + d);
+            frames(1);
+            engine::Random::setSeed(seed);
+            launch(1.0f);
+            ASSERT_FALSE(doll()->pushStart->activeSelf()) << path << ": the push was given";
+            gameSeconds(0.5);
+            EXPECT_EQ(gc->score->damageScore, 0) << path << ": nothing to hit in the air";
+            EXPECT_TRUE(doll()->listTearedPart.empty())
+                << path << " seed " << seed << " lost " << doll()->listTearedPart.front() << " to its push";
+        }
+
+        // Standing on a floating board that its feet grip, it lets go and jumps.
+        gc->resetSimulate();
+        gc->createDoll(10 + d);
+        auto& car = scene().createObject("Board");
+        car.transform().setPosition({0.0f, -3.52f, 0.0f});
+        car.addComponent<engine::BoxCollider>().setSize({6.0f, 1.0f, 2.0f});
+        auto& body = car.addComponent<engine::RigidBody>();
+        body.setMass(200.0f);
+        body.setUseGravity(false);
+        auto& vehicle = car.addComponent<Vehicle>();
+        vehicle.holdMultiple = 1000;
+        frames(1);
+        launch(0.0f, &vehicle);
+        gameSeconds(0.3);
+        ASSERT_TRUE(doll()->holdVehicle()) << path;
+        const float before = doll()->hip->rigidbody->velocity().y;
+        doll()->Eject();
+        gameSeconds(0.1);
+        // The whole doll takes the jump: 450 over a doll's weight, less a tenth of a second of
+        // gravity, is well over 10 for every doll.
+        EXPECT_GT(doll()->hip->rigidbody->velocity().y, before + 10.0f) << path << " jumps";
+        EXPECT_TRUE(doll()->listTearedPart.empty()) << path << " lost " << doll()->listTearedPart.front()
+                                                    << " to its jump, damage " << gc->score->damageScore;
+        gc->resetSimulate();
+        car.destroy();
+        frames(1);
+    }
+}
+
 TEST_F(DollFixture, TearingTheHeadSilencesTheScreamAndTheDollStaysRelaxed) {
     engine::AudioDevice::openSilent();
     addFloor();
@@ -160,6 +286,27 @@ TEST_F(DollFixture, EjectLetsGoButKeepsTheDeadGripsSoTheRideStateLasts) {
     EXPECT_FALSE(eject.activeSelf());
     EXPECT_FALSE(vehicle.running);
     EXPECT_EQ(doll()->state, DOLL_SIMULATE_STATE::ON_VEHICLE) << "still within reach of the car";
+}
+
+// Generated vehicles keep their colliders on child shapes of the part bodies: a grip on such a
+// shape holds the part, and the part is what tells the doll it is still on its vehicle.
+TEST_F(DollFixture, ADollRidesAVehicleWhoseCollidersAreOnChildShapes) {
+    auto tmpl = roundtest::parse(R"({"name": "Vehicle", "position": [0.3, -1.5],
+        "components": [{"type": "Vehicle", "prefix": "OldCar", "breakForce": 5000, "breakTorque": 5000,
+                        "targetVelocity": 0, "force": 0, "holdMultiple": 1000}],
+        "children": [{"name": "Body", "components": [{"type": "RigidBody", "mass": 200, "useGravity": false}],
+          "children": [{"name": "Shell", "components": [{"type": "BoxCollider", "size": [3, 1]}]}]}]})");
+    auto& vehicle = *engine::instantiate(*tmpl, scene()).getComponent<Vehicle>();
+    ASSERT_EQ(vehicle.parts.size(), 1u);
+    frames(1);
+    launch(1.0f, &vehicle);
+    ASSERT_FALSE(doll()->holderJoints.empty());
+    for (const auto& j : doll()->holderJoints)
+        EXPECT_EQ(j->connectedBody(), vehicle.parts[0]->rigidbody.get());
+    gameSeconds(0.5);
+    EXPECT_EQ(doll()->state, DOLL_SIMULATE_STATE::ON_VEHICLE);
+    EXPECT_GT(doll()->stateSeconds[0], 0.45f);
+    EXPECT_TRUE(doll()->onVehicle);
 }
 
 TEST_F(DollFixture, ADollHeldOnlyByItsGripsToAParkedCarEarnsNoAir) {
