@@ -129,6 +129,9 @@ void GameController::startNewGame() {
 }
 
 void GameController::startSimulate(float amount) {
+    // A list left open (Space launches past it) would otherwise stay over the ride and the next round.
+    if (!ingameShopUI) ingameShopUI = scene().findObjectOfType<IngameShopUI>(true);
+    if (IngameShopUI* shop = ingameShopUI.get(); shop && shop->isOpen()) shop->hide();
     if (currentDoll) currentDoll->StartSimulate(amount, currentVehicle.get());
     if (currentKit && currentDoll) currentKit->StartSimulate(currentDoll.get());
     if (useKitButton) useKitButton->setActive(static_cast<bool>(currentKit));
