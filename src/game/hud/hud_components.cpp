@@ -35,10 +35,27 @@ void labels(BuildContext& ctx, const FieldReader& f, M& m,
 
 void registerHudComponents() {
     ComponentRegistry::add("IngameUIController", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
-        f.allowOnly({"type", "pBar", "groupBottomPropPlacing", "groupBottomSimulating", "simulating", "pause",
-                     "endgame", "endgameController", "lbScore", "lbBest", "iMultilang", "buttonGrid",
-                     "simulatingGrid", "propsButton", "useKitButton", "ejectButton", "lbCount",
-                     "launchButton"});
+        f.allowOnly({"type",
+                     "pBar",
+                     "groupBottomPropPlacing",
+                     "groupBottomSimulating",
+                     "simulating",
+                     "pause",
+                     "endgame",
+                     "endgameController",
+                     "lbScore",
+                     "lbBest",
+                     "iMultilang",
+                     "buttonGrid",
+                     "simulatingGrid",
+                     "propsButton",
+                     "useKitButton",
+                     "ejectButton",
+                     "lbCount",
+                     "launchButton",
+                     "slowCue",
+                     "lbSlowTime",
+                     "lbPoseCount"});
         auto& h = o.addComponent<IngameUIController>();
         componentField(ctx, f, "pBar", h.pBar);
         objectField(ctx, f, "groupBottomPropPlacing", h.groupBottomPropPlacing);
@@ -57,6 +74,9 @@ void registerHudComponents() {
         objectField(ctx, f, "ejectButton", h.ejectButton);
         componentField(ctx, f, "lbCount", h.lbCount);
         componentField(ctx, f, "launchButton", h.launchButton);
+        objectField(ctx, f, "slowCue", h.slowCue);
+        componentField(ctx, f, "lbSlowTime", h.lbSlowTime);
+        componentField(ctx, f, "lbPoseCount", h.lbPoseCount);
     });
     ComponentRegistry::add("PauseUIController", [](SceneObject& o, const FieldReader& f, BuildContext&) {
         f.allowOnly({"type"});

@@ -1,10 +1,13 @@
 #include "engine/input/input.h"
+#include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "game/hud/hud_fixture.h"
+#include "game/lang/language_pack.h"
 #include "game/presentation/endgame_ui_controller.h"
 #include "game/round/power_bar.h"
+#include "game/round/slow_time_on_hit.h"
 #include "game/shop/ingame_shop_ui.h"
 
 namespace {
@@ -14,6 +17,24 @@ using game::GAMESTATE;
 struct HudTest : hudtest::HudFixture {
     game::PowerBar& bar() { return *hud->pBar; }
     bool gridShown() { return hud->buttonGrid->object().activeInHierarchy(); }
+
+    // Frames fed with input events, the way the window feeds them.
+    engine::Input input;
+    engine::Input* inputWas = nullptr;
+    void SetUp() override {
+        HudFixture::SetUp();
+        inputWas = engine::Input::current();
+        engine::Input::setCurrent(&input);
+    }
+    void TearDown() override {
+        engine::Input::setCurrent(inputWas);
+        HudFixture::TearDown();
+    }
+    void frameWith(std::initializer_list<engine::InputEvent> events) {
+        input.beginFrame();
+        for (const auto& e : events) input.feed(e);
+        frames(1);
+    }
 };
 
 TEST_F(HudTest, AHudThatWakesAfterTheFirstRoundStartsInTheReadyLook) {
@@ -165,6 +186,56 @@ TEST_F(HudTest, TheLaunchButtonLaunchesOnReleaseAndTheCountdownShowsOnItsLabel) 
     gameSeconds(2.5);
     EXPECT_TRUE(shown(hud->lbCount));
     EXPECT_EQ(hud->lbCount->text(), "3");
+}
+
+// A slow-motion volume crawls for 40 real seconds: the HUD shows it with the seconds left, and a
+// click or Space brings normal time back at once, as the end of the wait would.
+TEST_F(HudTest, ASlowMotionVolumeShowsItsCueAndAClickOrSpaceEndsIt) {
+    const std::pair<const char*, engine::InputEvent> ways[] = {
+        {"Space", engine::InputEvent::keyDown(engine::KeyCode::Space)},
+        {"a click", engine::InputEvent::pointerDown({640.0f, 300.0f})},
+    };
+    for (const auto& [what, press] : ways) {
+        SCOPED_TRACE(what);
+        gc->resetSimulate();
+        gc->startSimulate(0.5f);
+        auto& volume = scenes.current().createObject("SlowVolume").addComponent<game::SlowTimeOnHit>();
+        frameWith({});
+        EXPECT_FALSE(shown(hud->slowCue));
+        volume.enter();
+        frameWith({});
+        ASSERT_TRUE(shown(hud->slowCue));
+        EXPECT_EQ(hud->lbSlowTime->text(), game::formatText(data->selectedLangpack["slowmotion"], {40}));
+        for (int i = 0; i < 60; ++i) frameWith({});
+        EXPECT_EQ(hud->lbSlowTime->text(), game::formatText(data->selectedLangpack["slowmotion"], {39}));
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.1f);
+
+        frameWith({press});
+        EXPECT_FALSE(shown(hud->slowCue));
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+        EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
+        EXPECT_FALSE(game::SlowTimeOnHit::current);
+        EXPECT_EQ(gc->State(), GAMESTATE::SIMULATING);
+        volume.enter();
+        frameWith({});
+        EXPECT_FALSE(shown(hud->slowCue)) << "a volume slows the game once";
+        volume.object().destroy();
+        frameWith({engine::InputEvent::keyUp(engine::KeyCode::Space),
+                   engine::InputEvent::pointerUp({640.0f, 300.0f})});
+    }
+}
+
+TEST_F(HudTest, ThePoseBadgeCountsThePosesOfTheCurrentSet) {
+    frameWith({});
+    ASSERT_NE(hud->lbPoseCount, nullptr);
+    EXPECT_EQ(hud->lbPoseCount->text(), "1/3") << "three poses without a vehicle";
+    gc->nextPose();
+    frameWith({});
+    EXPECT_EQ(hud->lbPoseCount->text(), "2/3");
+    gc->prevPose();
+    gc->prevPose();
+    frameWith({});
+    EXPECT_EQ(hud->lbPoseCount->text(), "3/3");
 }
 
 } // namespace
