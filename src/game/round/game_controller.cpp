@@ -405,7 +405,18 @@ void GameController::createKit(int id) {
     if (currentKit && currentDoll) currentKit->Attach(currentDoll.get());
 }
 
-void GameController::placeProp(int id, PropPlacer& slot) { placeCatalogueProp(id, slot); }
+namespace {
+// A slot's "+" says "put something here": it hides while a prop stands on the slot.
+void showSlotMarker(PropPlacer& slot) {
+    for (const auto& child : slot.object().children())
+        if (child->name() == "Marker") child->setActive(!slot.currentProp);
+}
+} // namespace
+
+void GameController::placeProp(int id, PropPlacer& slot) {
+    placeCatalogueProp(id, slot);
+    showSlotMarker(slot);
+}
 
 // The pose buttons step the pose set of the doll's current vehicle.
 void GameController::nextPose() {
@@ -451,7 +462,10 @@ void GameController::selectProps() {
 }
 
 void GameController::ClearProps() {
-    if (currentLevel) currentLevel->clearProps();
+    if (!currentLevel) return;
+    currentLevel->clearProps();
+    for (const auto& slot : currentLevel->placers)
+        if (slot) showSlotMarker(*slot);
 }
 
 } // namespace game

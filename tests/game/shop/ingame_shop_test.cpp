@@ -131,14 +131,17 @@ TEST_F(ShopTest, BuyingUnlocksTheRowWithoutApplyingItAndTheNextTapUsesIt) {
 }
 
 TEST_F(ShopTest, TheNonePropRowClearsTheSlotThatOpenedTheList) {
+    engine::SceneObject& marker = slot->object().createChild("Marker");
     gc->placeProp(4, *slot);
     ASSERT_TRUE(slot->currentProp);
+    EXPECT_FALSE(marker.activeSelf()) << "the slot's plus hides under a prop";
     gc->selectProps();
     slot->Choose();
     ASSERT_TRUE(list->isOpen());
     EXPECT_EQ(list->placerProccessing.get(), slot);
     row(-1).clickItem();
     EXPECT_FALSE(slot->currentProp);
+    EXPECT_TRUE(marker.activeSelf()) << "and shows again on the empty slot";
     EXPECT_FALSE(list->isOpen());
     EXPECT_EQ(gc->State(), game::GAMESTATE::PREGAME_PROPS);
 }
