@@ -9,6 +9,7 @@
 #include "engine/ui/sprite.h"
 #include "game/content_fields.h"
 #include "game/hud/ingame_ui_controller.h"
+#include "game/hud/slow_motion_vignette.h"
 #include "game/lang/ingame_multilang.h"
 #include "game/lang/lang_label.h"
 #include "game/presentation/endgame_ui_controller.h"
@@ -77,6 +78,19 @@ void registerHudComponents() {
         objectField(ctx, f, "slowCue", h.slowCue);
         componentField(ctx, f, "lbSlowTime", h.lbSlowTime);
         componentField(ctx, f, "lbPoseCount", h.lbPoseCount);
+    });
+    ComponentRegistry::add("SlowMotionVignette", [](SceneObject& o, const FieldReader& f, BuildContext&) {
+        std::vector<std::string> keys = engine::Widget::layoutKeys();
+        keys.insert(keys.end(), {"depth", "bands"});
+        f.allowOnly(keys);
+        if (o.getComponent<engine::Widget>())
+            f.fail("type", "the node \"" + o.name() + "\" already has a widget");
+        auto& v = o.addComponent<SlowMotionVignette>();
+        v.readLayout(f);
+        v.depth = f.number("depth", v.depth);
+        v.bands = f.integer("bands", v.bands);
+        if (v.depth < 0.0f || v.bands < 1 || v.bands > 64)
+            f.fail("bands", "expected a depth of 0 or more in 1 to 64 bands");
     });
     ComponentRegistry::add("PauseUIController", [](SceneObject& o, const FieldReader& f, BuildContext&) {
         f.allowOnly({"type"});
