@@ -212,9 +212,9 @@ void registerGameComponents() {
     });
     ComponentRegistry::add(
         "EndgameUIController", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
-            f.allowOnly({"type", "coin", "damage", "air", "flip", "bone", "vehicle", "dismember", "grdButton",
-                         "highScoreBonus", "replayButton", "tomenuButton", "x2CoinButton", "unlockButton",
-                         "tryOnceMoreButton", "lbUnlockPrice"});
+            f.allowOnly({"type", "coin", "damage", "air", "flip", "bone", "vehicle", "dismember", "total",
+                         "best", "grdButton", "highScoreBonus", "replayButton", "tomenuButton",
+                         "x2CoinButton", "unlockButton", "tryOnceMoreButton", "lbUnlockPrice"});
             auto& e = o.addComponent<EndgameUIController>();
             componentField(ctx, f, "coin", e.coin);
             componentField(ctx, f, "damage", e.damage);
@@ -223,6 +223,8 @@ void registerGameComponents() {
             componentField(ctx, f, "bone", e.bone);
             componentField(ctx, f, "vehicle", e.vehicle);
             componentField(ctx, f, "dismember", e.dismember);
+            componentField(ctx, f, "total", e.total);
+            componentField(ctx, f, "best", e.best);
             componentField(ctx, f, "grdButton", e.grdButton);
             componentField(ctx, f, "highScoreBonus", e.highScoreBonus);
             componentField(ctx, f, "lbUnlockPrice", e.lbUnlockPrice);

@@ -9,6 +9,7 @@
 #include "engine/ui/sprite.h"
 #include "game/content_fields.h"
 #include "game/hud/ingame_ui_controller.h"
+#include "game/hud/slow_motion_vignette.h"
 #include "game/lang/ingame_multilang.h"
 #include "game/lang/lang_label.h"
 #include "game/presentation/endgame_ui_controller.h"
@@ -35,10 +36,27 @@ void labels(BuildContext& ctx, const FieldReader& f, M& m,
 
 void registerHudComponents() {
     ComponentRegistry::add("IngameUIController", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
-        f.allowOnly({"type", "pBar", "groupBottomPropPlacing", "groupBottomSimulating", "simulating", "pause",
-                     "endgame", "endgameController", "lbScore", "lbBest", "iMultilang", "buttonGrid",
-                     "simulatingGrid", "propsButton", "useKitButton", "ejectButton", "lbCount",
-                     "launchButton"});
+        f.allowOnly({"type",
+                     "pBar",
+                     "groupBottomPropPlacing",
+                     "groupBottomSimulating",
+                     "simulating",
+                     "pause",
+                     "endgame",
+                     "endgameController",
+                     "lbScore",
+                     "lbBest",
+                     "iMultilang",
+                     "buttonGrid",
+                     "simulatingGrid",
+                     "propsButton",
+                     "useKitButton",
+                     "ejectButton",
+                     "lbCount",
+                     "launchButton",
+                     "slowCue",
+                     "lbSlowTime",
+                     "lbPoseCount"});
         auto& h = o.addComponent<IngameUIController>();
         componentField(ctx, f, "pBar", h.pBar);
         objectField(ctx, f, "groupBottomPropPlacing", h.groupBottomPropPlacing);
@@ -57,6 +75,22 @@ void registerHudComponents() {
         objectField(ctx, f, "ejectButton", h.ejectButton);
         componentField(ctx, f, "lbCount", h.lbCount);
         componentField(ctx, f, "launchButton", h.launchButton);
+        objectField(ctx, f, "slowCue", h.slowCue);
+        componentField(ctx, f, "lbSlowTime", h.lbSlowTime);
+        componentField(ctx, f, "lbPoseCount", h.lbPoseCount);
+    });
+    ComponentRegistry::add("SlowMotionVignette", [](SceneObject& o, const FieldReader& f, BuildContext&) {
+        std::vector<std::string> keys = engine::Widget::layoutKeys();
+        keys.insert(keys.end(), {"depth", "bands"});
+        f.allowOnly(keys);
+        if (o.getComponent<engine::Widget>())
+            f.fail("type", "the node \"" + o.name() + "\" already has a widget");
+        auto& v = o.addComponent<SlowMotionVignette>();
+        v.readLayout(f);
+        v.depth = f.number("depth", v.depth);
+        v.bands = f.integer("bands", v.bands);
+        if (v.depth < 0.0f || v.bands < 1 || v.bands > 64)
+            f.fail("bands", "expected a depth of 0 or more in 1 to 64 bands");
     });
     ComponentRegistry::add("PauseUIController", [](SceneObject& o, const FieldReader& f, BuildContext&) {
         f.allowOnly({"type"});

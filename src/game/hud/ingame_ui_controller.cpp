@@ -2,19 +2,25 @@
 
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "game/lang/ingame_multilang.h"
+#include "game/lang/language_pack.h"
 #include "game/presentation/endgame_ui_controller.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
+#include "game/ragdoll/doll.h"
+#include "game/ragdoll/doll_anima.h"
 #include "game/round/game_controller.h"
 #include "game/round/ingame_raycast_prop.h"
 #include "game/round/level.h"
 #include "game/round/power_bar.h"
+#include "game/round/slow_time_on_hit.h"
 #include "game/shop/ingame_shop_ui.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -201,10 +207,43 @@ void IngameUIController::update() {
         if (const GameController* gc = controller()) lbCount->setText(gc->lbCountText);
     }
     const engine::Input* in = engine::Input::current();
+    showSlowCue(in);
+    showPoseCount();
     if (!in) return;
     if (in->keyDown(engine::KeyCode::Space)) pressLaunch();
     if (in->keyUp(engine::KeyCode::Space)) releaseLaunch();
     if (in->keyDown(engine::KeyCode::Escape)) togglePause();
+}
+
+void IngameUIController::showSlowCue(const engine::Input* in) {
+    if (!slowCue) return;
+    const GameController* gc = controller();
+    SlowTimeOnHit* slow = SlowTimeOnHit::current.get();
+    // Only while the ride really crawls: a pause or a new round has set the clock back already.
+    const float scale = engine::Time::timeScale();
+    const bool on = slow && gc && gc->State() == GAMESTATE::SIMULATING && scale > 0.0f && scale < 1.0f;
+    if (on && in && (in->keyDown(engine::KeyCode::Space) || in->worldPointerPressed())) {
+        slow->returnToNormal();
+        slowCue->setActive(false);
+        return;
+    }
+    slowCue->setActive(on);
+    if (!on || !lbSlowTime) return;
+    const long long seconds = static_cast<long long>(std::ceil(slow->realSecondsLeft()));
+    const GameFlowData* d = data ? data : GameFlowData::instance();
+    const std::string format =
+        d && d->selectedLangpack.has("slowmotion") ? d->selectedLangpack["slowmotion"] : "{0}";
+    lbSlowTime->setText(formatText(format, {seconds}));
+}
+
+void IngameUIController::showPoseCount() {
+    if (!lbPoseCount) return;
+    const GameController* gc = controller();
+    Doll* doll = gc ? gc->currentDoll.get() : nullptr;
+    const int poses = doll ? dollAnimaOf(*doll).getMaxPose(doll->savedPrefix) : -1;
+    engine::SceneObject* badge = lbPoseCount->object().parentObject();
+    if (badge) badge->setActive(poses > 0);
+    if (poses > 0) lbPoseCount->setText(std::to_string(doll->currentPose + 1) + "/" + std::to_string(poses));
 }
 
 void IngameUIController::holdLaunch(float seconds) {

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Button;
+class Input;
 class Grid;
 class Label;
 } // namespace engine
@@ -27,7 +28,8 @@ class PowerBar;
 // The in-round interface, kept in step with the round: the one listener of the controller's state
 // changes and of the score. Each state shows its panels and button groups and puts the power bar
 // into the matching mode; the end of a round hands the score to the end screen. It also turns the
-// launch button (and Space) into the bar's press and release, and Esc into pause and resume.
+// launch button (and Space) into the bar's press and release, and Esc into pause and resume. While
+// a slow-motion volume holds the ride it shows so, and a click or Space brings normal time back.
 class IngameUIController : public engine::Component {
 public:
     engine::Ref<GameController> gameController;
@@ -50,6 +52,11 @@ public:
     engine::Ref<engine::SceneObject> propsButton, useKitButton, ejectButton;
     engine::Ref<engine::Label> lbCount;
     engine::Ref<engine::Button> launchButton;
+    // The cue of a slow-motion volume (a vignette and the real seconds left) and its text.
+    engine::Ref<engine::SceneObject> slowCue;
+    engine::Ref<engine::Label> lbSlowTime;
+    // "2/3" beside the pose buttons; its parent (the badge) hides when the set is unknown.
+    engine::Ref<engine::Label> lbPoseCount;
 
     void OnGameStateChange(GAMESTATE state);
     void ShowScore(std::int64_t total);
@@ -67,6 +74,8 @@ private:
     void pressLaunch();
     void releaseLaunch();
     void togglePause();
+    void showSlowCue(const engine::Input* in);
+    void showPoseCount();
     engine::Task holdFor(float seconds);
 
     engine::Subscription states_, scores_, pressed_, released_;

@@ -53,7 +53,7 @@ int EndgameUIController::coinsFor(std::int64_t total, bool newBest, int ceiling,
     return coins;
 }
 
-void EndgameUIController::show(std::int64_t total, std::int64_t damageV, std::int64_t airV,
+void EndgameUIController::show(std::int64_t totalV, std::int64_t damageV, std::int64_t airV,
                                std::int64_t flipV, std::int64_t boneV, std::int64_t vehicleV,
                                std::int64_t dismemberV) {
     setActive(replayButton, false);
@@ -67,40 +67,45 @@ void EndgameUIController::show(std::int64_t total, std::int64_t damageV, std::in
     const int levelID = level ? level->levelID : 0;
     PlayerPersistentData* data = PlayerPersistentData::instance();
     if (!data) engine::Log::warn("the end screen found no player data; nothing is stored");
-    bestScore = data ? data->setBestScore(levelID, total) : false;
+    bestScore = data ? data->setBestScore(levelID, totalV) : false;
 
     // The random top-up is drawn only above the ceiling, so a round below it leaves the sequence alone.
-    const bool aboveCeiling = total > scoreCeilValue;
+    const bool aboveCeiling = totalV > scoreCeilValue;
     const int topUp = aboveCeiling ? engine::Random::range(11, 1000) : 0;
-    coinEarnedAmount = coinsFor(total, bestScore, scoreCeilValue, highScoreExchangeRate, topUp);
+    coinEarnedAmount = coinsFor(totalV, bestScore, scoreCeilValue, highScoreExchangeRate, topUp);
     credited_ = false;
     doubled_ = false;
 
-    for (auto* label : {&damage, &air, &flip, &bone, &vehicle, &dismember, &coin})
+    for (auto* label : {&damage, &air, &flip, &bone, &vehicle, &dismember, &total, &coin})
         if (*label) (*label)->setText("0");
+    if (best) best->setText(std::to_string(data ? data->getBestScore(levelID) : totalV));
     cRunAnimated.stop();
     // The level's unlock mission is shown here once missions exist; until then there is none to show.
-    const std::int64_t values[7] = {damageV, airV, flipV, boneV, vehicleV, dismemberV, coinEarnedAmount};
+    const std::int64_t values[8] = {damageV,  airV,       flipV,  boneV,
+                                    vehicleV, dismemberV, totalV, coinEarnedAmount};
     std::copy(std::begin(values), std::end(values), targets_);
     cRunAnimated = startSequence(runAnimated());
 }
 
 engine::Task EndgameUIController::runAnimated() {
-    engine::Ref<engine::Label>* labels[7] = {&damage, &air, &flip, &bone, &vehicle, &dismember, &coin};
-    for (int i = 0; i < 7; ++i) {
+    engine::Ref<engine::Label>* labels[8] = {&damage,  &air,       &flip,  &bone,
+                                             &vehicle, &dismember, &total, &coin};
+    // Real frames and real seconds: a round that ended in slow motion (a tenth of normal speed over
+    // a canyon) would otherwise count its labels up at that crawl.
+    for (int i = 0; i < 8; ++i) {
         const double target = static_cast<double>(targets_[i]);
         double current = 0.0;
-        const double increment = static_cast<double>(engine::Time::deltaTime()) * target / timeRun;
+        const double increment = static_cast<double>(engine::Time::unscaledDeltaTime()) * target / timeRun;
         do {
             // A stopped clock or a bad run time would never get there: jump to the end instead.
             current = increment > 0.0 ? std::clamp(current + increment, current, target) : target;
             if (*labels[i]) (*labels[i])->setText(std::to_string(static_cast<std::int64_t>(current)));
-            co_await engine::nextPhysicsStep();
+            co_await engine::nextFrame();
         } while (current < target);
     }
     if (PlayerPersistentData* data = PlayerPersistentData::instance()) data->addCoin(coinEarnedAmount);
     credited_ = true;
-    co_await engine::waitSeconds(0.15f);
+    co_await engine::waitRealSeconds(0.15f);
     if (highScoreBonus) {
         if (bestScore) {
             highScoreBonus->object().setActive(true);
@@ -111,7 +116,7 @@ engine::Task EndgameUIController::runAnimated() {
             highScoreBonus->object().setActive(false);
         }
     }
-    co_await engine::waitSeconds(0.1f);
+    co_await engine::waitRealSeconds(0.1f);
     setActive(tomenuButton, true);
     setActive(replayButton, true);
     setActive(x2CoinButton, coinEarnedAmount > 0);

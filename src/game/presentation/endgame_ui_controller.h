@@ -17,13 +17,16 @@ class TweenAlpha;
 namespace game {
 
 // The panel of a finished round: settles the level's best score and the coins the round earned,
-// counts the six categories and the coins up one label after another, credits the coins, shows a
-// badge for a new best and only then offers the way on (play again, menu). It also offers to buy
+// counts the six categories, the total and the coins up one label after another, credits the coins,
+// shows a badge for a new best and only then offers the way on (play again, menu). The count-up
+// runs on real time, so a round that ends in slow motion is not settled at its crawl. It also offers to buy
 // the level just played, and two rewarded videos: the coins once more, or the round once more.
 class EndgameUIController : public engine::Component {
 public:
     engine::Ref<engine::Label> coin;
     engine::Ref<engine::Label> damage, air, flip, bone, vehicle, dismember;
+    // The round's total, counted up after the categories, and the level's best once this round is in.
+    engine::Ref<engine::Label> total, best;
     float highScoreExchangeRate = 0.05f;
     float timeRun = 0.18f;
     engine::SequenceHandle cRunAnimated;
@@ -70,7 +73,7 @@ private:
 
     bool credited_ = false;
     bool doubled_ = false;
-    std::int64_t targets_[7]{};
+    std::int64_t targets_[8]{};
 };
 
 } // namespace game

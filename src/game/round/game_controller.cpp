@@ -129,6 +129,9 @@ void GameController::startNewGame() {
 }
 
 void GameController::startSimulate(float amount) {
+    // A list left open (Space launches past it) would otherwise stay over the ride and the next round.
+    if (!ingameShopUI) ingameShopUI = scene().findObjectOfType<IngameShopUI>(true);
+    if (IngameShopUI* shop = ingameShopUI.get(); shop && shop->isOpen()) shop->hide();
     if (currentDoll) currentDoll->StartSimulate(amount, currentVehicle.get());
     if (currentKit && currentDoll) currentKit->StartSimulate(currentDoll.get());
     if (useKitButton) useKitButton->setActive(static_cast<bool>(currentKit));
@@ -402,7 +405,18 @@ void GameController::createKit(int id) {
     if (currentKit && currentDoll) currentKit->Attach(currentDoll.get());
 }
 
-void GameController::placeProp(int id, PropPlacer& slot) { placeCatalogueProp(id, slot); }
+namespace {
+// A slot's "+" says "put something here": it hides while a prop stands on the slot.
+void showSlotMarker(PropPlacer& slot) {
+    for (const auto& child : slot.object().children())
+        if (child->name() == "Marker") child->setActive(!slot.currentProp);
+}
+} // namespace
+
+void GameController::placeProp(int id, PropPlacer& slot) {
+    placeCatalogueProp(id, slot);
+    showSlotMarker(slot);
+}
 
 // The pose buttons step the pose set of the doll's current vehicle.
 void GameController::nextPose() {
@@ -448,7 +462,10 @@ void GameController::selectProps() {
 }
 
 void GameController::ClearProps() {
-    if (currentLevel) currentLevel->clearProps();
+    if (!currentLevel) return;
+    currentLevel->clearProps();
+    for (const auto& slot : currentLevel->placers)
+        if (slot) showSlotMarker(*slot);
 }
 
 } // namespace game

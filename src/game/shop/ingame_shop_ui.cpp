@@ -23,6 +23,16 @@ void removeRow(engine::SceneObject& row) {
     row.setActive(false);
     row.destroy();
 }
+
+// The lists belong to the preparation of a round. A doll chosen during the ride was built frozen
+// at its start point while the air points ran on, so past the launch a list neither opens nor
+// applies anything.
+bool choosing() {
+    const GameController* gc = GameController::instance.get();
+    if (!gc) return true;
+    const GAMESTATE s = gc->State();
+    return s == GAMESTATE::PREGAME_READY || s == GAMESTATE::PREGAME_PROPS;
+}
 } // namespace
 
 void IngameShopUI::awake() {
@@ -38,6 +48,10 @@ void IngameShopUI::awake() {
 void IngameShopUI::onDestroy() { chooses_ = {}; }
 
 void IngameShopUI::showList(SHOP_TYPE kind, PropPlacer* slot) {
+    if (!choosing()) {
+        if (isOpen()) hide();
+        return;
+    }
     if (dialog) dialog->setActive(true);
     placerProccessing = slot;
     t = kind;
@@ -91,7 +105,7 @@ void IngameShopUI::addRow(int id, const std::string& name, int price) {
 
 void IngameShopUI::useItem(int id, SHOP_TYPE kind) {
     GameController* gc = gameController ? gameController.get() : GameController::instance.get();
-    if (gc) {
+    if (gc && choosing()) {
         switch (kind) {
         case SHOP_TYPE::DOLL: gc->createDoll(id); break;
         case SHOP_TYPE::VEHICLE: gc->createVehicle(id); break;
@@ -119,7 +133,7 @@ void IngameShopUI::showUnlockDiaglog(const std::string& itemString, int price, S
 
 void IngameShopUI::unlock() {
     PlayerPersistentData* p = PlayerPersistentData::instance();
-    if (!p || iString.empty()) return;
+    if (!p || iString.empty() || !choosing()) return;
     if (!p->checkBuy(iPrice)) return;
     p->unlockItem(iString);
     if (ShopItemUI* row = iProccessing.get()) row->unlock();

@@ -1,10 +1,21 @@
 #include "engine/input/input.h"
+#include "engine/render/offscreen_canvas.h"
+#include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/text_cache.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widget.h"
 #include "game/hud/hud_fixture.h"
+#include "game/lang/ingame_multilang.h"
+#include "game/lang/lang_label.h"
+#include "game/lang/language_pack.h"
 #include "game/presentation/endgame_ui_controller.h"
+#include "game/progression/game_flow_data.h"
 #include "game/round/power_bar.h"
+#include "game/round/slow_time_on_hit.h"
 #include "game/shop/ingame_shop_ui.h"
 
 namespace {
@@ -14,6 +25,24 @@ using game::GAMESTATE;
 struct HudTest : hudtest::HudFixture {
     game::PowerBar& bar() { return *hud->pBar; }
     bool gridShown() { return hud->buttonGrid->object().activeInHierarchy(); }
+
+    // Frames fed with input events, the way the window feeds them.
+    engine::Input input;
+    engine::Input* inputWas = nullptr;
+    void SetUp() override {
+        HudFixture::SetUp();
+        inputWas = engine::Input::current();
+        engine::Input::setCurrent(&input);
+    }
+    void TearDown() override {
+        engine::Input::setCurrent(inputWas);
+        HudFixture::TearDown();
+    }
+    void frameWith(std::initializer_list<engine::InputEvent> events) {
+        input.beginFrame();
+        for (const auto& e : events) input.feed(e);
+        frames(1);
+    }
 };
 
 TEST_F(HudTest, AHudThatWakesAfterTheFirstRoundStartsInTheReadyLook) {
@@ -167,4 +196,155 @@ TEST_F(HudTest, TheLaunchButtonLaunchesOnReleaseAndTheCountdownShowsOnItsLabel) 
     EXPECT_EQ(hud->lbCount->text(), "3");
 }
 
+// A slow-motion volume crawls for 40 real seconds: the HUD shows it with the seconds left, and a
+// click or Space brings normal time back at once, as the end of the wait would.
+TEST_F(HudTest, ASlowMotionVolumeShowsItsCueAndAClickOrSpaceEndsIt) {
+    const std::pair<const char*, engine::InputEvent> ways[] = {
+        {"Space", engine::InputEvent::keyDown(engine::KeyCode::Space)},
+        {"a click", engine::InputEvent::pointerDown({640.0f, 300.0f})},
+    };
+    for (const auto& [what, press] : ways) {
+        SCOPED_TRACE(what);
+        gc->resetSimulate();
+        gc->startSimulate(0.5f);
+        auto& volume = scenes.current().createObject("SlowVolume").addComponent<game::SlowTimeOnHit>();
+        frameWith({});
+        EXPECT_FALSE(shown(hud->slowCue));
+        volume.enter();
+        frameWith({});
+        ASSERT_TRUE(shown(hud->slowCue));
+        EXPECT_EQ(hud->lbSlowTime->text(), game::formatText(data->selectedLangpack["slowmotion"], {40}));
+        for (int i = 0; i < 60; ++i) frameWith({});
+        EXPECT_EQ(hud->lbSlowTime->text(), game::formatText(data->selectedLangpack["slowmotion"], {39}));
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.1f);
+
+        frameWith({press});
+        EXPECT_FALSE(shown(hud->slowCue));
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+        EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
+        EXPECT_FALSE(game::SlowTimeOnHit::current);
+        EXPECT_EQ(gc->State(), GAMESTATE::SIMULATING);
+        volume.enter();
+        frameWith({});
+        EXPECT_FALSE(shown(hud->slowCue)) << "a volume slows the game once";
+        volume.object().destroy();
+        frameWith({engine::InputEvent::keyUp(engine::KeyCode::Space),
+                   engine::InputEvent::pointerUp({640.0f, 300.0f})});
+    }
+}
+
+TEST_F(HudTest, ThePoseBadgeCountsThePosesOfTheCurrentSet) {
+    frameWith({});
+    ASSERT_NE(hud->lbPoseCount, nullptr);
+    EXPECT_EQ(hud->lbPoseCount->text(), "1/3") << "three poses without a vehicle";
+    gc->nextPose();
+    frameWith({});
+    EXPECT_EQ(hud->lbPoseCount->text(), "2/3");
+    gc->prevPose();
+    gc->prevPose();
+    frameWith({});
+    EXPECT_EQ(hud->lbPoseCount->text(), "3/3");
+}
+
 } // namespace
+
+namespace {
+
+struct Fit {
+    std::string where;
+    std::string text;
+    int px = 0, nominal = 0;
+    float textW = 0, boxW = 0;
+    bool insideButton = true, overlaps = false;
+};
+
+std::string pathOf(const engine::SceneObject& o) {
+    std::string p = o.name();
+    for (const engine::SceneObject* up = o.parentObject(); up; up = up->parentObject())
+        p = up->name() + "/" + p;
+    return p;
+}
+
+void activateAll(engine::SceneObject& o) {
+    o.setActive(true);
+    for (const auto& c : o.children()) activateAll(*c);
+}
+
+void collectButtons(engine::SceneObject& o, std::vector<engine::SceneObject*>& out) {
+    if (o.getComponent<engine::Button>() && o.getComponent<engine::Widget>()) out.push_back(&o);
+    for (const auto& c : o.children()) collectButtons(*c, out);
+}
+
+void collectLabels(engine::SceneObject& o, std::vector<engine::Label*>& out) {
+    if (auto* l = o.getComponent<engine::Label>()) out.push_back(l);
+    for (const auto& c : o.children())
+        if (!c->getComponent<engine::Button>()) collectLabels(*c, out);
+}
+
+bool inside(const engine::PixelRect& a, const engine::PixelRect& b) {
+    return a.x >= b.x - 1 && a.y >= b.y - 1 && a.x + a.w <= b.x + b.w + 1 && a.y + a.h <= b.y + b.h + 1;
+}
+
+} // namespace
+
+// Every text on a button of the HUD, the pause panel and the end screen stays inside its button in
+// all five languages, at a size still meant to be read, and never runs into a neighbouring text.
+TEST_F(HudTest, EveryButtonTextFitsItsButtonInAllFiveLanguages) {
+    const std::pair<const char*, const game::LanguagePack*> packs[] = {{"en", &data->langEN},
+                                                                       {"ru", &data->langRUS},
+                                                                       {"de", &data->langGER},
+                                                                       {"es", &data->langSPN},
+                                                                       {"it", &data->langITA}};
+    for (const auto& [code, pack] : packs) {
+        SCOPED_TRACE(code);
+        ASSERT_FALSE(pack->empty());
+        data->selectedLangpack = *pack;
+        activateAll(hud->object());
+        hud->iMultilang->ChangeLanguage(*pack);
+        hud->object().forEachActiveComponent([](engine::Component& c) {
+            if (auto* l = dynamic_cast<game::LangLabel*>(&c)) l->start();
+        });
+        // The widest texts the code writes onto buttons.
+        if (auto* end = hud->endgameController.get(); end && end->lbUnlockPrice)
+            end->lbUnlockPrice->setText("5000");
+        engine::OffscreenCanvas canvas(1280, 720);
+        scenes.current().system<engine::UiSystem>().draw(canvas);
+
+        std::vector<engine::SceneObject*> buttons;
+        collectButtons(hud->object(), buttons);
+        ASSERT_GT(buttons.size(), 20u);
+        for (engine::SceneObject* b : buttons) {
+            std::vector<engine::Label*> labels;
+            for (const auto& c : b->children()) collectLabels(*c, labels);
+            std::vector<std::pair<const engine::SceneObject*, engine::PixelRect>> inks;
+            for (engine::Label* l : labels) {
+                if (l->text().empty()) continue;
+                SCOPED_TRACE(pathOf(l->object()) + " \"" + l->text() + "\"");
+                // The face a text sits on: its button, or the key-cap badge it is written on.
+                const engine::SceneObject* holder = l->object().parentObject();
+                while (holder != b && !holder->getComponent<engine::Panel>()) holder = holder->parentObject();
+                const engine::PixelRect face = holder->getComponent<engine::Widget>()->screenRect();
+                const engine::PixelRect box = l->screenRect();
+                const float unit = l->layout().unitPx;
+                const int nominal = static_cast<int>(std::lround(l->fontSize() * unit));
+                int widest = 0;
+                for (const auto& line : l->drawnLines())
+                    widest = std::max(
+                        widest, engine::TextCache::shared().measure(line, l->drawnPixelSize(), l->bold()));
+                EXPECT_TRUE(inside(box, face)) << "the label's box leaves its button";
+                EXPECT_LE(static_cast<float>(widest), box.w + 1.0f) << "the text runs out of its box";
+                EXPECT_GE(l->drawnPixelSize(), nominal * 0.7) << "shrunk past easy reading";
+                // The ink of this text, centred in its box as drawn.
+                const float inkW = static_cast<float>(widest);
+                engine::PixelRect ink{box.x + (box.w - inkW) * 0.5f, box.y, inkW, box.h};
+                if (l->hAlign() == engine::Label::HAlign::Left) ink.x = box.x;
+                if (l->hAlign() == engine::Label::HAlign::Right) ink.x = box.x + box.w - inkW;
+                for (const auto& [on, other] : inks)
+                    EXPECT_FALSE(on == holder && ink.x < other.x + other.w && other.x < ink.x + ink.w &&
+                                 ink.y < other.y + other.h && other.y < ink.y + ink.h)
+                        << "runs into another text of the button";
+                inks.emplace_back(holder, ink);
+            }
+        }
+    }
+}

@@ -116,8 +116,8 @@ TEST_F(EndScreenTest, TheCountUpRunsLabelByLabelThenCreditsAndOnlyThenOffersTheW
         }
     }
     ASSERT_TRUE(end().finished());
-    // 0.18 s per label: 11 physics steps for each of damage, flip and coins, one for each zero.
-    EXPECT_NEAR(static_cast<double>(creditedAt - firstStep), 3 * 11 + 4 * 1, 2.0);
+    // 0.18 s per label: 11 frames for each of damage, flip, the total and coins, one for each zero.
+    EXPECT_NEAR(static_cast<double>(creditedAt - firstStep), 4 * 11 + 4 * 1, 2.0);
     EXPECT_GE(damageShown.size(), 8u) << "the damage label rises over several steps";
     EXPECT_TRUE(std::is_sorted(
         damageShown.begin(), damageShown.end(),
@@ -127,6 +127,8 @@ TEST_F(EndScreenTest, TheCountUpRunsLabelByLabelThenCreditsAndOnlyThenOffersTheW
     EXPECT_EQ(end().damage->text(), "399");
     EXPECT_EQ(end().air->text(), "0");
     EXPECT_EQ(end().flip->text(), "200");
+    EXPECT_EQ(end().total->text(), "599");
+    EXPECT_EQ(end().best->text(), "599") << "the level's best already holds this round";
 
     // A level without a stored best: a new best, with the bonus.
     EXPECT_TRUE(end().bestScore);
@@ -138,6 +140,27 @@ TEST_F(EndScreenTest, TheCountUpRunsLabelByLabelThenCreditsAndOnlyThenOffersTheW
     EXPECT_TRUE(shown(end().replayButton));
     EXPECT_TRUE(shown(end().tomenuButton));
     EXPECT_EQ(shop->lbCoin->text(), "628") << "the balance on screen follows the credit";
+}
+
+// A round that ends in a slow-motion volume (a tenth of the speed) counts up at the normal pace.
+TEST_F(EndScreenTest, TheCountUpRunsAtItsNormalPaceWhateverTheTimeScale) {
+    level().levelID = 4;
+    player->setBestScore(4, 5000);
+    game::Score& s = *gc->score;
+    s.damageScore = 900;
+    s.airScore = 300;
+    s.totalScore = 1200;
+    engine::Time::setTimeScale(0.1f);
+    engine::Time::setFixedDeltaTime(0.002f);
+    gc->endGame();
+    const double started = engine::Time::realtimeSinceStartup();
+    for (int guard = 0; guard < 1200 && !end().finished(); ++guard) loop.runFrame(1.0 / 60.0);
+    ASSERT_TRUE(end().finished());
+    // Eight labels of 0.18 s, two of them zero-length steps, and 0.25 s of pauses: about 1.4 s.
+    EXPECT_LT(engine::Time::realtimeSinceStartup() - started, 2.0);
+    EXPECT_EQ(end().total->text(), "1200");
+    EXPECT_EQ(end().best->text(), "5000") << "not a new best: the stored one stays";
+    EXPECT_EQ(player->Coin(), 1200);
 }
 
 TEST_F(EndScreenTest, BestScoresAndCoinsOfRoundsInARow) {

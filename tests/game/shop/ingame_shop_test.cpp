@@ -1,8 +1,10 @@
+#include "engine/input/input.h"
 #include "engine/render/image.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/hud/hud_fixture.h"
+#include "game/ragdoll/doll.h"
 #include "game/round/prop.h"
 #include "game/round/prop_placer.h"
 #include "game/shop/ingame_shop_ui.h"
@@ -129,16 +131,69 @@ TEST_F(ShopTest, BuyingUnlocksTheRowWithoutApplyingItAndTheNextTapUsesIt) {
 }
 
 TEST_F(ShopTest, TheNonePropRowClearsTheSlotThatOpenedTheList) {
+    engine::SceneObject& marker = slot->object().createChild("Marker");
     gc->placeProp(4, *slot);
     ASSERT_TRUE(slot->currentProp);
+    EXPECT_FALSE(marker.activeSelf()) << "the slot's plus hides under a prop";
     gc->selectProps();
     slot->Choose();
     ASSERT_TRUE(list->isOpen());
     EXPECT_EQ(list->placerProccessing.get(), slot);
     row(-1).clickItem();
     EXPECT_FALSE(slot->currentProp);
+    EXPECT_TRUE(marker.activeSelf()) << "and shows again on the empty slot";
     EXPECT_FALSE(list->isOpen());
     EXPECT_EQ(gc->State(), game::GAMESTATE::PREGAME_PROPS);
+}
+
+// Space launches past an open list; the launch closes it, and during the ride no list opens or
+// applies a choice (a doll picked mid-ride used to be built frozen while the air points ran on).
+TEST_F(ShopTest, TheLaunchClosesAnOpenListAndNoListOpensOrAppliesDuringTheRide) {
+    engine::Input input;
+    struct Restore {
+        engine::Input* was;
+        ~Restore() { engine::Input::setCurrent(was); }
+    } restore{engine::Input::current()};
+    engine::Input::setCurrent(&input);
+    auto frameWith = [&](std::initializer_list<engine::InputEvent> events) {
+        input.beginFrame();
+        for (const auto& e : events) input.feed(e);
+        frames(1);
+    };
+    gc->selectDolls();
+    ASSERT_TRUE(list->isOpen());
+    frameWith({engine::InputEvent::keyDown(engine::KeyCode::Space)});
+    for (int i = 0; i < 10; ++i) frameWith({});
+    frameWith({engine::InputEvent::keyUp(engine::KeyCode::Space)});
+    ASSERT_EQ(gc->State(), game::GAMESTATE::SIMULATING);
+    EXPECT_FALSE(list->isOpen()) << "the launch closes the list";
+    EXPECT_TRUE(rows().empty());
+
+    const game::Doll* riding = gc->currentDoll.get();
+    gc->selectDolls();
+    gc->selectVehicles();
+    gc->selectKits();
+    slot->Choose();
+    EXPECT_FALSE(list->isOpen()) << "no list opens during the ride";
+    list->useItem(1, SHOP_TYPE::DOLL);
+    list->useItem(0, SHOP_TYPE::VEHICLE);
+    EXPECT_EQ(gc->currentDoll.get(), riding) << "a choice during the ride is not applied";
+    EXPECT_EQ(gc->lastDollID, 0);
+    EXPECT_EQ(gc->lastVehicleID, -1);
+
+    gc->endGame();
+    ASSERT_EQ(gc->State(), game::GAMESTATE::POSTGAME);
+    gc->selectVehicles();
+    EXPECT_FALSE(list->isOpen()) << "nor on the end screen";
+
+    gc->resetSimulate();
+    EXPECT_FALSE(list->isOpen());
+    player->setCoin(300);
+    gc->selectVehicles();
+    EXPECT_TRUE(list->isOpen()) << "before the next launch the lists work again";
+    row(3).clickItem();
+    row(3).clickItem();
+    EXPECT_EQ(gc->lastVehicleID, 3);
 }
 
 TEST(ItemPictures, AnItemIsDrawnCroppedToWhatItCoversAndAnEmptyOneDrawsNothing) {
