@@ -153,8 +153,7 @@ void EndgameUIController::UnlockLevel() {
     ShopCoinUI* shop = ShopCoinUI::instance();
     if (shop ? !shop->CheckEnoughCoin(level->price) : data->Coin() < level->price) return;
     const std::string key = "LEVEL" + std::to_string(level->levelID);
-    if (data->checkBuy(level->price)) {
-        data->unlockItem(key);
+    if (data->buyItem(level->price, key)) {
         setActive(replayButton, true);
         refreshUnlock();
         repositionButtons();

@@ -262,4 +262,20 @@ bool PlayerPersistentData::checkBuy(int price) {
     return true;
 }
 
+bool PlayerPersistentData::buyItem(int price, const std::string& token) {
+    const std::optional<CoinStep> step =
+        change<std::optional<CoinStep>>([price, token](engine::SettingsStore& s) {
+            const int balance = balanceIn(s);
+            if (balance < price) return std::optional<CoinStep>();
+            s.setInt(kCoin, balance - price);
+            std::string text;
+            for (const std::string& owned : ownedIn(s)) text += owned + "-";
+            s.setString(kShopItemOwned, text + token);
+            return std::optional<CoinStep>(CoinStep{balance, balance - price});
+        });
+    if (!step) return false;
+    announce(*step);
+    return true;
+}
+
 } // namespace game

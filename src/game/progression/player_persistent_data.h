@@ -96,6 +96,10 @@ public:
     bool hasShopItem(const std::string& itemString, int id) const;
     // Pays the price when the balance covers it.
     bool checkBuy(int price);
+    // Pays the price and adds the token in one transaction, so the coins are never taken without
+    // the item (a crash between the two) and a purchase retried after another copy of the game spent
+    // the coins grants nothing. False when the balance does not cover the price.
+    bool buyItem(int price, const std::string& token);
 
 private:
     struct CoinStep {

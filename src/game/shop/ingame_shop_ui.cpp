@@ -134,8 +134,7 @@ void IngameShopUI::showUnlockDiaglog(const std::string& itemString, int price, S
 void IngameShopUI::unlock() {
     PlayerPersistentData* p = PlayerPersistentData::instance();
     if (!p || iString.empty() || !choosing()) return;
-    if (!p->checkBuy(iPrice)) return;
-    p->unlockItem(iString);
+    if (!p->buyItem(iPrice, iString)) return;
     if (ShopItemUI* row = iProccessing.get()) row->unlock();
 }
 

@@ -115,6 +115,19 @@ TEST_F(PlayerDataTest, CheckBuyPaysOnlyWhatTheBalanceCovers) {
     }
 }
 
+TEST_F(PlayerDataTest, BuyItemPaysAndGrantsTogetherOrNotAtAll) {
+    store().setInt("Coin", 300);
+    EXPECT_FALSE(data->buyItem(301, "LEVEL2"));
+    EXPECT_EQ(data->Coin(), 300);
+    EXPECT_FALSE(data->hasShopItem("LEVEL2", 2)) << "a refused purchase grants nothing";
+    EXPECT_TRUE(data->buyItem(300, "LEVEL2"));
+    EXPECT_EQ(data->Coin(), 0);
+    EXPECT_TRUE(data->hasShopItem("LEVEL2", 2));
+    // Another copy of the game spent the coins in between: the second purchase neither pays nor grants.
+    EXPECT_FALSE(data->buyItem(1, "DOLL3"));
+    EXPECT_FALSE(data->hasShopItem("DOLL3", 3));
+}
+
 TEST_F(PlayerDataTest, OwnedItemsAreWholeTokensAndARepeatIsDroppedOnRead) {
     data->unlockItem("DOLL0");
     EXPECT_EQ(store().getString("ShopItemOwned"), "LEVEL0-DOLL0-DOLL0");
