@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
 #include "game/round/game_controller.h"
+#include "game/round/slow_time_on_hit.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ bool GameTimeManager::simulating() const {
 }
 
 void GameTimeManager::normalTime() {
+    if (SlowTimeOnHit* volume = SlowTimeOnHit::current.get()) volume->cancel();
     engine::Time::setTimeScale(globalTime);
     engine::Time::setFixedDeltaTime(fixedDeltaTime);
     if (simulating()) OnGameTimeChange.raise(globalTime);

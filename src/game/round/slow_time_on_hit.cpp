@@ -32,6 +32,12 @@ void SlowTimeOnHit::returnToNormal() {
     finish();
 }
 
+void SlowTimeOnHit::cancel() {
+    if (!running()) return;
+    stopAllSequences();
+    current.reset();
+}
+
 engine::Task SlowTimeOnHit::slowSequence() {
     current = this;
     endsAt_ = engine::Time::realtimeSinceStartup() + slowSeconds;

@@ -26,6 +26,10 @@ public:
     float realSecondsLeft() const;
     // Ends the slow motion now, as its wait running out would.
     void returnToNormal();
+    // Forgets the running slow motion without touching the clocks: the round's own normal time has
+    // taken over (a reset, a resume, leaving the scene), and a wait left running would otherwise end
+    // inside the next round and set its time scale and step, even while it is paused.
+    void cancel();
 
 private:
     engine::Task slowSequence();

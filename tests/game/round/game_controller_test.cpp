@@ -150,6 +150,21 @@ TEST_F(RoundFixture, SlowTimeVolumeFiresOnceAndEndsOnTheRealClock) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
+TEST_F(RoundFixture, ASlowTimeVolumeLeftRunningByAResetDoesNotReachIntoTheNextRound) {
+    auto& volume = scenes.current().createObject("SlowZone").addComponent<SlowTimeOnHit>();
+    gc->startSimulate(1.0f);
+    volume.enter();
+    frames(60 * 10);
+    gc->resetSimulate();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(SlowTimeOnHit::current) << "the reset ended the slow motion";
+    gc->startSimulate(1.0f);
+    gc->pauseGame();
+    frames(60 * 35);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f) << "the old wait must not unpause the next round";
+    EXPECT_NEAR(engine::Time::fixedDeltaTime(), 1.0f / 60.0f, 1e-6f);
+}
+
 TEST_F(RoundFixture, DebugKeysActInTheirOrderWithinOneFrame) {
     auto& ui = scenes.current().createObject("UIs");
     gc->UIs = &ui;
