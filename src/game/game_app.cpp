@@ -54,6 +54,13 @@ struct ScreenshotScript {
     }
 };
 
+// Times the run never reached were asked for and not saved: say so, and fail the run.
+bool neverTaken(const ScreenshotScript& script) {
+    for (const auto& [t, path] : script.pending)
+        engine::Log::error("the screenshot {} at {} s was never taken: the window closed first", path, t);
+    return !script.pending.empty();
+}
+
 // Review screens (the gallery, the drawing test scene), in a window or headless.
 int runReviewScreen(engine::App& app, const GameOptions& o) {
     const std::string shot =
@@ -79,7 +86,8 @@ int runReviewScreen(engine::App& app, const GameOptions& o) {
             if (frames > o.app.frames) app.quit();
         }
     };
-    return app.runWindow(windowSettings(o), cb);
+    const int code = app.runWindow(windowSettings(o), cb);
+    return neverTaken(script) ? 1 : code;
 }
 
 // --no-launch: the chosen pose, framed close on the rider so a contact sheet shows how the doll
@@ -201,7 +209,7 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
             gc->createVehicle(o.vehicle);
             gc->createKit(o.kit);
             if (!o.noLaunch)
-                for (int i = 0; i < o.pose; ++i) gc->nextPose();
+                for (int i = 0, n = poseSteps(*gc, o.pose); i < n; ++i) gc->nextPose();
             std::string error;
             if (o.noLaunch && !showPoseCloseUp(*gc, o, error)) {
                 std::fprintf(stderr, "crashdoll: %s\n", error.c_str());
@@ -224,7 +232,7 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     };
     const int code = app.runWindow(windowSettings(o), cb);
     GameController::debugKeySource = {};
-    return code;
+    return neverTaken(script) ? 1 : code;
 }
 
 } // namespace
@@ -264,7 +272,7 @@ int runGame(int argc, char** argv) {
         return engine::kUsageError;
     }
     std::cout << result->json.dump() << std::endl;
-    return result->reachedPostgame ? 0 : 1;
+    return result->reachedPostgame && !result->screenshotFailed ? 0 : 1;
 }
 
 } // namespace game

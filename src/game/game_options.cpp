@@ -2,9 +2,41 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace game {
+namespace {
+
+// A text as it goes into a one-line message: long junk is cut.
+std::string shown(const std::string& text) { return text.size() > 24 ? text.substr(0, 24) + "..." : text; }
+
+// A time in seconds, written whole: "1.5" but not "1.5s", "" or "nan".
+bool parseSeconds(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+// Times that never come (NaN compares false with every clock, infinity is never reached) would
+// hold up every later time of their list, so they are refused with the option that gave them.
+bool finiteTimes(const std::vector<float>& times, const char* option) {
+    for (float t : times)
+        if (!std::isfinite(t)) {
+            std::fprintf(stderr, "crashdoll: %s needs a time in seconds, not %g\n", option,
+                         static_cast<double>(t));
+            return false;
+        }
+    return true;
+}
+
+} // namespace
 
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     CLI::App cli{"Crashdoll: set up the ride, launch the doll, watch it crash."};
@@ -28,13 +60,14 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         ->allow_extra_args(false);
     cli.add_flag("--no-launch", o.noLaunch,
                  "Spawn and pose the doll on its vehicle, close up, and never launch");
-    cli.add_option("--pose", o.pose,
-                   "The pose: with --no-launch the index in the vehicle's pose set; otherwise \"next pose\" "
-                   "N times before the launch")
-        ->check(CLI::NonNegativeNumber);
+    engine::requireWholeNumber(
+        *cli.add_option("--pose", o.pose,
+                        "The pose: with --no-launch the index in the vehicle's pose set; otherwise \"next "
+                        "pose\" N times before the launch (wrapping in the set)"));
     cli.add_flag("--gallery", o.gallery, "Show every widget, sprite and sample text, for review");
     cli.add_flag("--render-test", o.renderTest, "Show every shape kind and a particle burst, for review");
     cli.add_flag("--unlock-all", o.unlockAll, "Own every doll, vehicle, kit, prop and level for this run");
+    engine::refuseEmptyValues(cli);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -47,15 +80,22 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         std::fprintf(stderr, "crashdoll: %s (see --help)\n", e.what());
         return engine::kUsageError;
     }
+    if (at.size() % 2 != 0) {
+        std::fprintf(stderr, "crashdoll: --screenshot-at needs a time and a file, as in --screenshot-at 1.5 "
+                             "shot.png\n");
+        return engine::kUsageError;
+    }
     for (std::size_t i = 0; i + 1 < at.size(); i += 2) {
-        try {
-            o.screenshotsAt.emplace_back(std::stof(at[i]), at[i + 1]);
-        } catch (const std::exception&) {
+        float t = 0.0f;
+        if (!parseSeconds(at[i], t)) {
             std::fprintf(stderr, "crashdoll: --screenshot-at needs a time in seconds, not \"%s\"\n",
-                         at[i].c_str());
+                         shown(at[i]).c_str());
             return engine::kUsageError;
         }
+        o.screenshotsAt.emplace_back(t, at[i + 1]);
     }
+    if (!finiteTimes(o.ejectAt, "--eject-at") || !finiteTimes(o.useKitAt, "--usekit-at"))
+        return engine::kUsageError;
     if (!(o.power >= 0.0f && o.power <= 1.0f)) {
         std::fprintf(stderr, "crashdoll: --power must be between 0 and 1, not %g\n",
                      static_cast<double>(o.power));

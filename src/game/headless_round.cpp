@@ -9,6 +9,7 @@
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/ragdoll/doll.h"
+#include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/vehicle.h"
 #include "game/round/game_controller.h"
 #include "game/round/level.h"
@@ -27,6 +28,13 @@ constexpr int kCountUpFrames = 60 * 20;
 // Then the badge's fade-in and the balance's bounce settle.
 constexpr int kSettleFrames = 20;
 } // namespace
+
+int poseSteps(GameController& gc, int steps) {
+    Doll* doll = gc.currentDoll.get();
+    if (!doll || steps <= 0) return 0;
+    const int size = dollAnimaOf(*doll).getMaxPose(doll->savedPrefix);
+    return size > 0 ? steps % size : 0;
+}
 
 std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions& o, std::string& error) {
     GameFlowData* data = ensurePersistentSystems(app.scenes().current());
@@ -75,7 +83,7 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     gc->createVehicle(o.vehicle);
     gc->createKit(o.kit);
     // --pose N: the player's "next pose" N times, wrapping within the vehicle's pose set.
-    for (int i = 0; i < o.pose; ++i) gc->nextPose();
+    for (int i = 0, n = poseSteps(*gc, o.pose); i < n; ++i) gc->nextPose();
     std::string poseName;
     if (const Doll* d = gc->currentDoll.get()) poseName = d->savedPrefix + std::to_string(d->currentPose);
     app.runHeadless({}, 2);
@@ -162,6 +170,7 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
         shotFailed = !app.saveScreenshot(shots[nextShot].second) || shotFailed;
     if (!o.screenshot.empty()) shotFailed = !app.saveScreenshot(o.screenshot) || shotFailed;
     if (shotFailed) engine::Log::error("a screenshot could not be written");
+    result.screenshotFailed = shotFailed;
     if (!result.reachedPostgame) capture();
 
     nlohmann::json out;

@@ -17,7 +17,15 @@ namespace game {
 struct RoundResult {
     nlohmann::json json;
     bool reachedPostgame = false;
+    // A picture the options asked for could not be saved (the run then exits 1).
+    bool screenshotFailed = false;
 };
+
+class GameController;
+
+// "Next pose" `steps` times is the same as this many steps: the pose set wraps, so a huge count
+// is taken modulo the set's size instead of stepping for hours.
+int poseSteps(GameController& gc, int steps);
 
 // Plays one round without a window: builds the gameplay scene with the chosen level, doll, vehicle
 // and kit, launches at the given power, plays until the round is over and reports what happened.

@@ -126,7 +126,10 @@ int App::runWindow(const WindowSettings& settings, const FrameCallbacks& callbac
             scenes_.current().system<UiSystem>().draw(canvas);
             if (callbacks.drawOverlay) callbacks.drawOverlay(canvas);
             for (const auto& path : pendingShots_)
-                if (!canvas.savePng(path)) Log::error("the screenshot {} could not be written", path);
+                if (!canvas.savePng(path)) {
+                    Log::error("the screenshot {} could not be written", path);
+                    screenshotFailed_ = true;
+                }
             pendingShots_.clear();
         },
     });
@@ -149,7 +152,13 @@ int App::runWindow(const WindowSettings& settings, const FrameCallbacks& callbac
         if (callbacks.afterFrame) callbacks.afterFrame();
     }
     loop_.setHooks({});
-    return 0;
+    // A picture that was asked for and not saved fails the run, as a headless one does.
+    for (const auto& path : pendingShots_) {
+        Log::error("the screenshot {} was never taken: the window closed first", path);
+        screenshotFailed_ = true;
+    }
+    pendingShots_.clear();
+    return screenshotFailed_ ? 1 : 0;
 }
 
 } // namespace engine

@@ -44,7 +44,7 @@ public:
     int runHeadless(const std::function<bool()>& done, int maxFrames);
 
     // Runs the game in a window until it is closed or quit() is called. Returns the exit code
-    // (1 when no window could be opened).
+    // (1 when no window could be opened or a requested screenshot could not be saved).
     int runWindow(const WindowSettings& settings, const FrameCallbacks& callbacks);
     Window* window() { return window_.get(); }
     Input& input() { return input_; }
@@ -70,6 +70,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<OffscreenCanvas> offscreen_;
     std::vector<std::string> pendingShots_;
+    bool screenshotFailed_ = false;
 };
 
 } // namespace engine

@@ -5,7 +5,8 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+} // namespace CLI
 
 namespace engine {
 
@@ -25,6 +26,13 @@ struct AppOptions {
 
 // Adds the engine's options to a command-line parser.
 void addEngineOptions(CLI::App& cli, AppOptions& options);
+
+// The option takes only whole numbers from 0 up, written as plain digits: "-1" would otherwise
+// wrap to a huge unsigned value, and "1e3" or "" would be read as something nobody typed.
+void requireWholeNumber(CLI::Option& option);
+
+// Every option of the parser that takes values refuses an empty one ("--level ''" is not level 0).
+void refuseEmptyValues(CLI::App& cli);
 
 // Command-line errors exit with this code and one line on stderr.
 constexpr int kUsageError = 2;
