@@ -5,10 +5,46 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 
+#include <filesystem>
 #include <map>
 
 namespace engine {
 namespace {
+
+// Templates that include templates: deeper than this is a content error, so that a long chain
+// is reported before it can exhaust the stack.
+constexpr std::size_t kMaxIncludeDepth = 16;
+
+// The files whose parse is under way on this thread, outermost first: an include of one of them
+// is a cycle.
+thread_local std::vector<std::string> tParsing;
+
+struct ParsingFile {
+    explicit ParsingFile(const std::string& file) { tParsing.push_back(file); }
+    ~ParsingFile() { tParsing.pop_back(); }
+    ParsingFile(const ParsingFile&) = delete;
+    ParsingFile& operator=(const ParsingFile&) = delete;
+};
+
+// The file name an include path loads, spelled as the parse stack spells it.
+std::string includedFile(const std::string& path) {
+    std::filesystem::path p(path);
+    if (p.extension().empty()) p += ".json";
+    return p.lexically_normal().generic_string();
+}
+
+std::string chainTo(const std::string& last) {
+    std::string chain;
+    for (const std::string& f : tParsing) chain += f + " -> ";
+    return chain + last;
+}
+
+// A cycle or over-deep chain is reported once, where it closes, and passes through the includes
+// above it unwrapped, so the message stays one chain instead of one "is broken" per level.
+class IncludeChainError : public ContentError {
+public:
+    using ContentError::ContentError;
+};
 
 const std::vector<std::string> kNodeKeys = {"name",     "tag",      "layer",  "active",
                                             "position", "rotation", "scale",  "components",
@@ -20,8 +56,20 @@ void parseNode(const FieldReader& r, TemplateNode& node, int depth) {
     node.jsonPath = r.path();
     if (r.has("template")) {
         const std::string path = r.string("template");
+        const std::string file = includedFile(path);
+        for (const std::string& open : tParsing)
+            if (std::filesystem::path(open).lexically_normal().generic_string() == file)
+                throw IncludeChainError(r.file(), r.pathOf("template"),
+                                        "templates include each other in a cycle: " + chainTo(file));
+        if (tParsing.size() >= kMaxIncludeDepth)
+            throw IncludeChainError(r.file(), r.pathOf("template"),
+                                    "templates include each other more than " +
+                                        std::to_string(kMaxIncludeDepth) +
+                                        " deep (is there a cycle?): " + chainTo(file));
         try {
             node.include = Resources::loadTemplate(path);
+        } catch (const IncludeChainError&) {
+            throw;
         } catch (const ContentError& e) {
             r.fail("template", std::string("the template \"") + path + "\" is broken: " + e.what());
         }
@@ -113,6 +161,7 @@ std::shared_ptr<Template> Template::parse(const nlohmann::json& json, const std:
     auto t = std::make_shared<Template>();
     t->file_ = file;
     if (!json.is_object()) throw ContentError(file, "", "a template must be a JSON object");
+    const ParsingFile parsing(file);
     parseNode(FieldReader(json, file, ""), t->root_, 0);
     return t;
 }

@@ -140,3 +140,36 @@ TEST_F(ContentFixture, NodesCanIncludeOtherTemplatesWithOverrides) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->axle.get(), &parked->find("Axle")->object());
 }
+
+// Templates that include themselves, each other or an endless chain would recurse until the stack
+// gives out; each is a content error that says "cycle" and names the chain of files.
+TEST_F(ContentFixture, IncludeCyclesAndOverDeepChainsAreContentErrorsNamingTheChain) {
+    dir.write("props/self.json", R"({"name": "Self", "children": [{"template": "props/self"}]})");
+    dir.write("props/ping.json", R"({"name": "Ping", "children": [{"template": "props/pong.json"}]})");
+    dir.write("props/pong.json", R"({"name": "Pong", "children": [{"template": "./props/ping"}]})");
+    for (int i = 0; i < 40; ++i)
+        dir.write("chain/c" + std::to_string(i) + ".json",
+                  R"({"name": "C", "children": [{"template": "chain/c)" + std::to_string(i + 1) + R"("}]})");
+    dir.write("chain/c40.json", R"({"name": "End"})");
+    dir.write("chain/short.json", R"({"name": "Short", "children": [{"template": "chain/c30"}]})");
+
+    struct Case {
+        const char* file;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"props/self", {"cycle", "props/self.json -> props/self.json"}},
+        {"props/ping", {"cycle", "props/ping.json -> props/pong.json -> props/ping.json"}},
+        {"chain/c0", {"cycle", "more than 16 deep", "chain/c0.json -> chain/c1.json"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string error = errorOf(c.file);
+        for (const std::string& text : c.expected) EXPECT_NE(error.find(text), std::string::npos) << error;
+        // One chain, not one "is broken" per level of it.
+        EXPECT_EQ(error.find("is broken"), std::string::npos) << error;
+    }
+    // A chain within the bound still builds, and a failed cycle leaves nothing half-cached behind.
+    EXPECT_EQ(errorOf("chain/short"), "");
+    EXPECT_NE(errorOf("props/ping").find("cycle"), std::string::npos);
+}
