@@ -1,5 +1,8 @@
 #include "game/lang/language_pack.h"
 
+#include "engine/content/content_error.h"
+#include "engine/content/resources.h"
+
 #include <fmt/args.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -45,6 +48,23 @@ LanguagePack LanguagePack::parse(std::string_view text, const std::string& name,
     if (!missing.empty()) problems.push_back(name + " lacks " + missing);
     // Item names the pack does not translate stay English through itemName().
     return LanguagePack(std::move(texts));
+}
+
+LanguagePack LanguagePack::load(const std::string& path, const LanguagePack* fallback,
+                                std::vector<std::string>& problems) {
+    const std::string name = "content/" + path;
+    if (!engine::Resources::exists(path)) {
+        problems.push_back(name + " is missing");
+        return fallback ? *fallback : LanguagePack();
+    }
+    std::string text;
+    try {
+        text = engine::Resources::loadText(path);
+    } catch (const engine::ContentError&) {
+        problems.push_back(name + " cannot be read");
+        return fallback ? *fallback : LanguagePack();
+    }
+    return parse(text, name, fallback, problems);
 }
 
 const std::vector<std::string>& languageKeys() {

@@ -27,6 +27,11 @@ public:
     // text lacks are taken from `fallback` when one is given, and named in `problems` either way.
     static LanguagePack parse(std::string_view text, const std::string& name, const LanguagePack* fallback,
                               std::vector<std::string>& problems);
+    // Reads and parses the pack at a content path ("lang/ru.json"). A file that is missing or
+    // cannot be read is reported as such (not as a text that does not parse) and gives the
+    // fallback's texts, or an empty pack without one.
+    static LanguagePack load(const std::string& path, const LanguagePack* fallback,
+                             std::vector<std::string>& problems);
 
 private:
     std::map<std::string, std::string, std::less<>> texts_;

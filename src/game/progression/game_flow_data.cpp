@@ -48,13 +48,7 @@ void GameFlowData::LoadLanguagleFile() {
 void GameFlowData::LoadLanguagleFile(const std::string& language) {
     auto load = [](const std::string& path, const LanguagePack* fallback) {
         std::vector<std::string> problems;
-        std::string text;
-        try {
-            text = engine::Resources::loadText(path);
-        } catch (const engine::ContentError& e) {
-            problems.push_back(e.what());
-        }
-        LanguagePack pack = LanguagePack::parse(text, "content/" + path, fallback, problems);
+        LanguagePack pack = LanguagePack::load(path, fallback, problems);
         for (const std::string& p : problems)
             engine::Log::error("language pack: {}{}", p, fallback ? "; English is shown instead" : "");
         return pack;
@@ -94,7 +88,13 @@ void GameFlowData::loadCatalogue(const std::string& file) {
     // A broken entry is left out with a message naming its file; the rest stays playable.
     auto entryPaths = [&](const std::string& key) {
         std::vector<std::string> paths;
-        if (!cat.has(key)) return paths;
+        if (!cat.has(key)) {
+            // Kits and props are extras; a catalogue without dolls, vehicles or levels is a slip.
+            if (key == "dolls" || key == "vehicles" || key == "levels")
+                engine::Log::error("catalogue: {}; nothing of \"{}\" is offered",
+                                   engine::ContentError(file, "", "has no \"" + key + "\" list").what(), key);
+            return paths;
+        }
         try {
             paths = cat.strings(key);
         } catch (const engine::ContentError& e) {

@@ -6,6 +6,7 @@
 #include "game/lang/ingame_multilang.h"
 #include "game/lang/language_pack.h"
 #include "game/progression/game_flow_data.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,20 @@ TEST(LanguagePacks, ABrokenPackFallsBackToEnglishKeyByKeyAndSaysWhy) {
         EXPECT_NE(all.find(c.problem), std::string::npos) << all;
         EXPECT_NE(all.find("de.json"), std::string::npos) << "the message names the pack";
     }
+}
+
+// A pack file that is not there is reported as missing, not as a text that fails to parse at
+// line 1, and its language shows the English texts.
+TEST(LanguagePacks, AMissingPackFileIsReportedAsMissingAndFallsBackToEnglish) {
+    const LanguagePack en({{"score", "Score"}, {"best", "Best"}});
+    testsupport::TempDir dir;
+    engine::Resources::setRoot(dir.path());
+    std::vector<std::string> problems;
+    const LanguagePack ru = LanguagePack::load("lang/ru.json", &en, problems);
+    engine::Resources::setRoot(CRASHDOLL_CONTENT_DIR);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems.front(), "content/lang/ru.json is missing");
+    EXPECT_EQ(ru["score"], "Score");
 }
 
 TEST(LanguagePacks, ThePackIsChosenByTheSystemLanguageWithEnglishForTheRest) {

@@ -1,8 +1,15 @@
+#include "engine/content/resources.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/game_components.h"
 #include "game/progression/game_flow_data.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 namespace {
 
@@ -46,6 +53,32 @@ TEST(GameFlowData, TheCatalogueLoadsEveryPoolAndChoosesLevelsById) {
     EXPECT_TRUE(data.chooseLevel(0));
     EXPECT_FALSE(data.chooseLevel(12345));
     EXPECT_EQ(data.levelPrefab, data.levelList.front().prefab);
+}
+
+// A catalogue that lost one of the lists a round needs says which, naming the file, rather than
+// quietly offering nothing; the other lists still load.
+TEST(GameFlowData, ACatalogueWithoutDollsVehiclesOrLevelsSaysSoNamingTheFile) {
+    game::registerGameComponents();
+    for (const char* key : {"dolls", "vehicles", "levels"}) {
+        SCOPED_TRACE(key);
+        testsupport::TempDir dir;
+        std::filesystem::copy(CRASHDOLL_CONTENT_DIR, dir.path(), std::filesystem::copy_options::recursive);
+        nlohmann::json catalogue = nlohmann::json::parse(std::ifstream(dir.path() / "catalogue.json"));
+        catalogue.erase(key);
+        dir.write("catalogue.json", catalogue.dump());
+        engine::Resources::setRoot(dir.path());
+        engine::LogCapture log;
+        engine::Scene scene;
+        auto& data = scene.createObject("Persistent").addComponent<game::GameFlowData>();
+        EXPECT_NO_THROW(data.loadCatalogue());
+        engine::Resources::setRoot(CRASHDOLL_CONTENT_DIR);
+        bool said = false;
+        for (const auto& line : log.lines())
+            said = said || (line.find("catalogue.json") != std::string::npos &&
+                            line.find(std::string("no \"") + key + "\" list") != std::string::npos);
+        EXPECT_TRUE(said);
+        EXPECT_FALSE(data.propPoolPrefab.empty()) << "the lists that are there still load";
+    }
 }
 
 } // namespace
