@@ -11,6 +11,7 @@
 #include "game/progression/player_persistent_data.h"
 #include "game/round/game_controller.h"
 #include "game/round/level.h"
+#include "game/round/score.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,17 +41,18 @@ void EndgameUIController::awake() {
 }
 
 int EndgameUIController::coinsFor(std::int64_t total, bool newBest, int ceiling, float bonusRate, int topUp) {
-    int coins = static_cast<int>(std::clamp<std::int64_t>(total, 0, std::numeric_limits<int>::max()));
-    if (coins > ceiling) coins = ceiling + topUp;
+    // Worked in 64 bits and clamped to what the coin balance holds: a freak round or a huge ceiling
+    // in the content must not wrap the coins negative.
+    constexpr std::int64_t kMaxCoins = std::numeric_limits<int>::max();
+    std::int64_t coins = std::clamp<std::int64_t>(total, 0, kMaxCoins);
+    if (coins > ceiling) coins = static_cast<std::int64_t>(ceiling) + topUp;
     if (newBest) {
-        int bonus = static_cast<int>(bonusRate * static_cast<float>(coins));
-        if (bonus < 1)
-            bonus = 1;
-        else if (bonus > coins)
-            bonus = coins;
+        const double raw = static_cast<double>(bonusRate) * static_cast<double>(coins);
+        std::int64_t bonus =
+            raw >= 1.0 ? static_cast<std::int64_t>(std::min(raw, static_cast<double>(coins))) : 1;
         coins += bonus;
     }
-    return coins;
+    return static_cast<int>(std::clamp<std::int64_t>(coins, 0, kMaxCoins));
 }
 
 void EndgameUIController::show(std::int64_t totalV, std::int64_t damageV, std::int64_t airV,
@@ -67,7 +69,9 @@ void EndgameUIController::show(std::int64_t totalV, std::int64_t damageV, std::i
     const int levelID = level ? level->levelID : 0;
     PlayerPersistentData* data = PlayerPersistentData::instance();
     if (!data) engine::Log::warn("the end screen found no player data; nothing is stored");
-    bestScore = data ? data->setBestScore(levelID, totalV) : false;
+    // The store reads best scores back as 32-bit integers.
+    bestScore =
+        data ? data->setBestScore(levelID, std::clamp(totalV, -Score::kMaxPoints, Score::kMaxPoints)) : false;
 
     // The random top-up is drawn only above the ceiling, so a round below it leaves the sequence alone.
     const bool aboveCeiling = totalV > scoreCeilValue;

@@ -1,5 +1,7 @@
 #include "game/round/score.h"
 
+#include <algorithm>
+
 namespace game {
 
 std::int64_t& Score::field(SCORE_TYPE type) {
@@ -18,8 +20,11 @@ std::int64_t Score::category(SCORE_TYPE type) const { return const_cast<Score*>(
 
 void Score::addScore(std::int64_t amount, SCORE_TYPE type) {
     if (!live_ || !live_()) return;
-    totalScore += amount;
-    field(type) += amount;
+    // Both sides stay within kMaxPoints, so the sums cannot overflow before they are clamped.
+    const std::int64_t step = std::clamp(amount, -2 * kMaxPoints, 2 * kMaxPoints);
+    totalScore = std::clamp(totalScore + step, -kMaxPoints, kMaxPoints);
+    std::int64_t& category = field(type);
+    category = std::clamp(category + step, -kMaxPoints, kMaxPoints);
     OnScoreChange.raise(totalScore);
 }
 

@@ -30,6 +30,10 @@ public:
 
     engine::Event<std::int64_t> OnScoreChange;
 
+    // The most any category or the total holds, either way: best scores are stored and read back
+    // as 32-bit integers, so a freak round saturates here instead of wrapping around there.
+    static constexpr std::int64_t kMaxPoints = 2147483647;
+
     std::int64_t totalScore = 0;
     std::int64_t damageScore = 0;
     std::int64_t airScore = 0;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <limits>
+
 namespace {
 
 using game::EndgameUIController;
@@ -35,6 +37,26 @@ TEST(EndScreenCoins, TheCeilingTheTopUpAndTheNewBestBonus) {
     for (const Case& c : cases)
         EXPECT_EQ(EndgameUIController::coinsFor(c.total, c.newBest, 15000, 0.05f, c.topUp), c.coins)
             << c.total << (c.newBest ? " with a new best" : "");
+}
+
+// Whatever the round and the content's ceiling and bonus, the coins fit the balance's integer.
+TEST(EndScreenCoins, HugeTotalsCeilingsAndBonusesClampToWhatTheBalanceHolds) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        long long total;
+        int ceiling;
+        float rate;
+        int topUp;
+        int coins;
+    };
+    const Case cases[] = {
+        {5'000'000'000LL, kMax, 1.0f, 0, kMax}, {kMax, kMax, 0.05f, 0, kMax},
+        {kMax, kMax - 5, 0.05f, 1000, kMax},    {2'000'000'000LL, kMax, 1.0f, 0, kMax},
+        {1'000'000, kMax, 1e30f, 0, 2'000'000}, {-5'000'000'000LL, 15000, 0.05f, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EndgameUIController::coinsFor(c.total, true, c.ceiling, c.rate, c.topUp), c.coins)
+            << c.total;
 }
 
 // The round fixture's gameplay scene with the run's systems beside it: player data, the coin shop

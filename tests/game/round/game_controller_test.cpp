@@ -2,6 +2,8 @@
 #include "game/round/round_fixture.h"
 #include "game/round/slow_time_on_hit.h"
 
+#include <limits>
+
 using namespace game;
 using roundtest::RoundFixture;
 
@@ -124,6 +126,23 @@ TEST_F(RoundFixture, ScoreCountsOnlyWhileSimulatingAndResetRaisesZero) {
     gc->resetSimulate();
     EXPECT_EQ(totals, (std::vector<std::int64_t>{100, 70, 70, 320, 0, 0}));
     EXPECT_EQ(gc->score->totalScore, 0);
+}
+
+// A freak hit (a force of 1e30 in the content) saturates the category and the total at what a best
+// score can be stored as, and a later hit does not wrap them around.
+TEST_F(RoundFixture, FreakPointsSaturateAtWhatTheStoreHolds) {
+    constexpr std::int64_t kMax = game::Score::kMaxPoints;
+    gc->startSimulate(1.0f);
+    gc->score->addScore(std::numeric_limits<std::int64_t>::max(), SCORE_TYPE::DAMAGE);
+    gc->score->addScore(std::numeric_limits<std::int64_t>::max(), SCORE_TYPE::DAMAGE);
+    gc->score->addScore(kMax, SCORE_TYPE::FLIP);
+    EXPECT_EQ(gc->score->damageScore, kMax);
+    EXPECT_EQ(gc->score->flipScore, kMax);
+    EXPECT_EQ(gc->score->totalScore, kMax);
+    gc->score->addScore(-100, SCORE_TYPE::AIR);
+    EXPECT_EQ(gc->score->totalScore, kMax - 100);
+    gc->score->addScore(std::numeric_limits<std::int64_t>::min(), SCORE_TYPE::VEHICLE);
+    EXPECT_EQ(gc->score->vehicleScore, -kMax);
 }
 
 TEST_F(RoundFixture, ASecondSlowMotionRestartsTheWaitWithoutStacking) {
