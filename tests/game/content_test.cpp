@@ -1,6 +1,7 @@
 #include "engine/app/app.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
+#include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
 #include "game/game_components.h"
 #include "game/menus/menu_components.h"
@@ -61,7 +62,13 @@ TEST(ContentTest, EveryTemplateSceneAndCatalogueEntryBuilds) {
     for (const auto& entry : std::filesystem::directory_iterator(root / "scenes")) {
         const std::string name = entry.path().stem().string();
         SCOPED_TRACE(name);
+        // The shipped scenes never need a plain stand-in or leave an effect out.
+        engine::LogCapture log;
         EXPECT_TRUE(app.scenes().loadScene(name));
+        for (const auto& line : log.lines())
+            EXPECT_TRUE(line.find("stand-in") == std::string::npos &&
+                        line.find("left out") == std::string::npos)
+                << line;
         EXPECT_EQ(app.scenes().current().name(), name);
         app.runHeadless({}, 3);
         if (const char* dir = std::getenv("CRASHDOLL_SHOTS"))

@@ -46,9 +46,9 @@ public:
     using ContentError::ContentError;
 };
 
-const std::vector<std::string> kNodeKeys = {"name",     "tag",      "layer",  "active",
-                                            "position", "rotation", "scale",  "components",
-                                            "children", "template", "comment"};
+const std::vector<std::string> kNodeKeys = {"name",     "tag",      "layer",    "active",
+                                            "position", "rotation", "scale",    "components",
+                                            "children", "template", "fallback", "comment"};
 
 void parseNode(const FieldReader& r, TemplateNode& node, int depth) {
     if (depth > 64) r.fail("", "nodes nested deeper than 64 levels");
@@ -66,14 +66,33 @@ void parseNode(const FieldReader& r, TemplateNode& node, int depth) {
                                     "templates include each other more than " +
                                         std::to_string(kMaxIncludeDepth) +
                                         " deep (is there a cycle?): " + chainTo(file));
+        node.includePath = path;
+        if (r.has("fallback")) {
+            const std::string plain = r.string("fallback");
+            try {
+                node.fallback = Resources::loadTemplate(plain);
+            } catch (const IncludeChainError&) {
+                throw;
+            } catch (const ContentError& e) {
+                r.fail("fallback", std::string("the template \"") + plain + "\" is broken: " + e.what());
+            }
+            if (!node.fallback) r.fail("fallback", "no template at \"" + plain + "\"");
+        }
+        std::string broken;
         try {
             node.include = Resources::loadTemplate(path);
+            if (!node.include) broken = "no template at \"" + path + "\"";
         } catch (const IncludeChainError&) {
             throw;
         } catch (const ContentError& e) {
-            r.fail("template", std::string("the template \"") + path + "\" is broken: " + e.what());
+            broken = std::string("the template \"") + path + "\" is broken: " + e.what();
         }
-        if (!node.include) r.fail("template", "no template at \"" + path + "\"");
+        if (!broken.empty()) {
+            if (!node.fallback) r.fail("template", broken);
+            Log::error("{}: {}: {}; the plain stand-in {} is used instead", r.file(), r.pathOf("template"),
+                       broken, node.fallback->file());
+            node.include = node.fallback;
+        }
         node.name = node.include->root().name;
         node.tag = node.include->root().tag;
         node.layer = node.include->root().layer;
@@ -119,11 +138,25 @@ void parseNode(const FieldReader& r, TemplateNode& node, int depth) {
     }
 }
 
+// The template a node copies: its include, or the plain stand-in when the include parses but
+// cannot be built (a component's value, a node path). The check builds a throwaway copy once per
+// template, so a stand-in must be needed only where the include would fail anyway.
+const Template* includedTemplate(const TemplateNode& node, const std::string& file) {
+    if (!node.fallback || node.include == node.fallback) return node.include.get();
+    if (auto problem = node.include->buildProblemOnce()) {
+        Log::error("{}: {}/template: the template \"{}\" cannot be built: {}; the plain stand-in {} is used "
+                   "instead",
+                   file, node.jsonPath, node.includePath, *problem, node.fallback->file());
+        return node.fallback.get();
+    }
+    return node.include.get();
+}
+
 void applyNode(const TemplateNode& node, const std::string& file, SceneObject& obj, BuildContext& ctx) {
-    if (node.include) {
+    if (const Template* included = includedTemplate(node, file)) {
         // The included template's own references resolve within its own copy.
-        BuildContext inner(obj, node.include->file());
-        applyNode(node.include->root(), node.include->file(), obj, inner);
+        BuildContext inner(obj, included->file());
+        applyNode(included->root(), included->file(), obj, inner);
         inner.resolveAll();
     }
     obj.setName(node.name);
@@ -303,6 +336,14 @@ SceneObject* tryInstantiate(const Template& tmpl, Scene& scene, glm::vec3 positi
         Log::error("{} could not be built and is left out ({})", what, tmpl.file());
     }
     return nullptr;
+}
+
+const std::optional<std::string>& Template::buildProblemOnce() const {
+    if (!checked_) {
+        problem_ = buildProblem(*this);
+        checked_ = true;
+    }
+    return problem_;
 }
 
 std::optional<std::string> buildProblem(const Template& tmpl) {

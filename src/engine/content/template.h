@@ -38,6 +38,12 @@ struct TemplateNode {
     std::vector<TemplateNode> children;
     // A node may be a copy of another template ("template": "props/box"), whose root it replaces.
     std::shared_ptr<const Template> include;
+    // A plain stand-in for the included template ("fallback": "ui/hud_plain"), built instead when
+    // the included one cannot be loaded or built, so that one broken screen does not stop the game.
+    // It takes the included one's place and name, so node paths into it keep working: give it the
+    // same root name.
+    std::shared_ptr<const Template> fallback;
+    std::string includePath;
     std::string jsonPath;
 };
 
@@ -51,9 +57,15 @@ public:
     const TemplateNode& root() const { return root_; }
     const std::string& name() const { return root_.name; }
 
+    // buildProblem() of this template, worked out on the first call and remembered: a parsed
+    // template never changes.
+    const std::optional<std::string>& buildProblemOnce() const;
+
 private:
     std::string file_;
     TemplateNode root_;
+    mutable bool checked_ = false;
+    mutable std::optional<std::string> problem_;
 };
 
 // Handed to component factories while a template is built: fields that name other nodes are

@@ -2,6 +2,7 @@
 
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collision.h"
 #include "engine/ui/button.h"
@@ -28,18 +29,25 @@ using engine::ComponentRegistry;
 using engine::FieldReader;
 using engine::SceneObject;
 
-// An effect template named by its content path ("effects/dust").
+// An effect template named by its content path ("effects/dust"). An effect that is missing or
+// broken is left out with its message: a round without dust still plays.
 std::shared_ptr<const engine::Template> effectField(const FieldReader& f, const std::string& key) {
     if (!f.has(key)) return nullptr;
     const std::string path = f.string(key);
+    std::string problem;
     std::shared_ptr<const engine::Template> t;
     try {
         t = engine::Resources::loadTemplate(path);
+        if (!t)
+            problem = "no effect template at \"" + path + "\"";
+        else if (auto built = t->buildProblemOnce())
+            problem = "the effect \"" + path + "\" cannot be built: " + *built;
     } catch (const engine::ContentError& e) {
-        f.fail(key, std::string("the effect \"") + path + "\" is broken: " + e.what());
+        problem = std::string("the effect \"") + path + "\" is broken: " + e.what();
     }
-    if (!t) f.fail(key, "no effect template at \"" + path + "\"");
-    return t;
+    if (problem.empty()) return t;
+    engine::Log::error("{}: {}: {}; the effect is left out", f.file(), f.pathOf(key), problem);
+    return nullptr;
 }
 
 engine::LayerMask layerMask(const FieldReader& f, const std::string& key, engine::LayerMask fallback) {

@@ -173,3 +173,27 @@ TEST_F(ContentFixture, IncludeCyclesAndOverDeepChainsAreContentErrorsNamingTheCh
     EXPECT_EQ(errorOf("chain/short"), "");
     EXPECT_NE(errorOf("props/ping").find("cycle"), std::string::npos);
 }
+
+// A node that names a plain stand-in gets it when its template is missing, does not parse or does
+// not build; without a stand-in the same faults fail the build as before.
+TEST_F(ContentFixture, AnIncludeFallsBackToItsPlainStandInWhenItCannotBeBuilt) {
+    dir.write("ui/plain.json", R"({"name": "Plain", "children": [{"name": "PlainPart"}]})");
+    dir.write("ui/cut.json", R"({"name": "Cut", )");
+    dir.write("ui/wrong.json", R"({"name": "Wrong", "components": [{"type": "Wheel", "radius": "big"}]})");
+    dir.write("ui/fine.json", R"({"name": "Fine", "children": [{"name": "FinePart"}]})");
+    for (const char* include : {"ui/missing", "ui/cut", "ui/wrong", "ui/fine"}) {
+        SCOPED_TRACE(include);
+        const std::string name = std::string("screens/") + (include + 3) + ".json";
+        dir.write(name, std::string(R"({"name": "Root", "children": [{"template": ")") + include +
+                            R"(", "fallback": "ui/plain"}]})");
+        dir.write("bare/" + std::string(include + 3) + ".json",
+                  std::string(R"({"name": "Root", "children": [{"template": ")") + include + R"("}]})");
+        auto t = Resources::loadTemplate(name);
+        ASSERT_TRUE(t);
+        SceneObject& root = instantiate(*t, scene);
+        const bool fine = std::string(include) == "ui/fine";
+        ASSERT_EQ(root.transform().childCount(), 1);
+        EXPECT_NE(root.transform().child(0).find(fine ? "FinePart" : "PlainPart"), nullptr);
+        EXPECT_EQ(errorOf("bare/" + std::string(include + 3)).empty(), fine);
+    }
+}
