@@ -121,17 +121,17 @@ def write(prefix, comment, poses):
 
 def main():
     write("SportBike", "On the sport bike: tucked over the tank, sitting up, and standing on the pegs.", [
-        pose("tucked", (-1.25, 0.95), -35, -20, -15, 40, hands=((1.55, 1.0), (1.75, 0.95)),
-             ankles=((-1.2, -0.95), (-1.0, -1.0))),
-        pose("upright", (-0.6, 0.95), -25, -15, -5, 25, hands=((1.4, 1.02), (1.6, 0.98)),
-             ankles=((-0.9, -1.05), (-0.7, -1.1))),
-        pose("sitting back", (-0.9, 0.95), -20, -20, -15, 30, hands=((1.4, 1.02), (1.6, 0.98)),
+        pose("tucked", (-1.1, 0.95), -35, -20, -15, 40, hands=((1.55, 1.0), (1.75, 0.95)),
+             ankles=((-0.45, -1.0), (-0.25, -1.05))),
+        pose("upright", (-1.1, 0.95), -25, -15, -5, 25, hands=((1.4, 1.02), (1.6, 0.98)),
+             ankles=((-0.4, -1.05), (-0.2, -1.1))),
+        pose("sitting back", (-1.1, 0.95), -20, -20, -15, 30, hands=((1.4, 1.02), (1.6, 0.98)),
              ankles=((-0.3, -1.1), (-0.1, -1.1))),
     ])
     write("Motorbike", "On the cruiser: laid back with the feet forward, or leaning into the bars.", [
-        pose("cruising", (-1.2, 0.62), 5, 0, 0, -5, hands=((0.2, 1.4), (0.4, 1.35)),
+        pose("cruising", (-1.25, 0.62), 5, 0, 0, -5, hands=((0.2, 1.4), (0.4, 1.35)),
              ankles=((0.55, -1.2), (0.75, -1.25))),
-        pose("leaning", (-1.3, 0.62), -25, -15, -10, 30, hands=((0.35, 1.5), (0.55, 1.45)),
+        pose("leaning", (-1.25, 0.62), -25, -15, -10, 30, hands=((0.35, 1.5), (0.55, 1.45)),
              ankles=((-0.4, -1.55), (-0.2, -1.6))),
     ])
     seat = dict(hip=(-0.8, -0.05))

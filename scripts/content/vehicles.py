@@ -183,6 +183,19 @@ def poly_col(points, z=1.0, friction=0.6, depth=0.8):
             "center": [0, 0, z], "depth": depth, "friction": friction}
 
 
+def seat_col(hip, hip_angle, back=0.9, front=0.1, thickness=0.3, friction=0.6):
+    """The seat a rider's hip rests on, as the doll meets it (z = 0): a plate right under the hip's
+    capsule that ends where the thighs leave the hip. No part of a leg is under it, so a rider who
+    lets go rises free of the seat instead of hooking a thigh or a shin round it. hip and hip_angle
+    are where the riding poses put the hip, in the vehicle's frame."""
+    a = math.radians(hip_angle)
+    # The lowest point of the hip's capsule (radius 0.34, its lower cap 0.135 below the hip).
+    bottom_x, top = hip[0] + 0.135 * math.sin(a), hip[1] - 0.135 * math.cos(a) - 0.34
+    root_x = hip[0] + 0.25 * math.sin(a)
+    x0, x1 = bottom_x - back, max(root_x, bottom_x) + front
+    return box_col((x1 - x0, thickness), ((x0 + x1) / 2, top - thickness / 2), 0.0, friction)
+
+
 def circle_points(r, n=20, cx=0.0, cy=0.0):
     return [(cx + r * math.cos(2 * math.pi * i / n), cy + r * math.sin(2 * math.pi * i / n)) for i in range(n)]
 
@@ -279,8 +292,7 @@ def sport_bike():
         capsule((1.6, 0.28), (-1.4, 0.28), "#1c1d22", 4),
         line((2.0, 0.9), (2.3, 0.2), 0.14, dark, 4),
         box((0.4, 0.25), (2.55, 0.05), "#fff3b0", 4, 0.08),
-    ], [poly_col(fairing), box_col((1.8, 0.3), (-1.3, 0.3), 0.0),
-        box_col((1.2, 0.35), (0.4, 0.3), 0.0)], audio=True)
+    ], [poly_col(fairing), seat_col((-1.1, 0.95), -35)], audio=True)
     fork = body("Fork", (1.9, 0.6), 1.5, "Frame", [
         line((0, 0), (0.85, GROUND + r - 0.6), 0.24, "#8d949e", 3),
         line((-0.1, 0.35), (-0.6, 0.45), 0.16, dark, 4),
@@ -314,7 +326,7 @@ def motorbike():
         line((-0.9, 0.05), (-3.1, GROUND + r), 0.24, dark, 2),
         capsule((2.0, 0.4), (-1.5, 0.0), "#3a2a20", 4),
         poly([(-2.6, 0.2), (-3.6, 0.35), (-3.8, -0.2), (-2.7, -0.3)], blue, 3),
-    ], [box_col((2.2, 0.35), (-1.5, 0.0), 0.0), box_col((1.9, 0.9), (0.5, 0.2)),
+    ], [seat_col((-1.25, 0.62), -25), box_col((1.9, 0.9), (0.5, 0.2)),
         box_col((3.0, 1.0), (-1.0, -1.1))], audio=True)
     fork = body("Fork", (1.4, 0.3), 2, "Frame", [
         line((0, 0), (1.9, GROUND + r - 0.3), 0.2, chrome, 3),
@@ -350,7 +362,7 @@ def fashion_car():
         box((0.4, 1.0), (1.7, -0.8), "#8a3a62", -1, 0.1),
         line((1.75, -0.3), (1.2, 0.25), 0.12, "#3b3b42", 11),
         ring(0.8, 0.12, (1.1, 0.35), "#3b3b42", 11),
-    ], [box_col((9.6, 1.2), (0, -1.75)), box_col((2.2, 0.52), (-0.8, -0.75), 0.0),
+    ], [box_col((9.6, 1.2), (0, -1.75)), seat_col((-0.8, -0.05), -5, back=0.8, thickness=0.5),
         box_col((0.4, 1.6), (-1.9, -0.3), 0.0)], audio=True)
     bonnet = body("Bonnet", (1.6, -0.45), 4, "Chassis", [
         poly([(0, 0), (2.7, -0.05), (3.4, -0.75), (3.3, -1.3), (0, -1.3)], pale, 13),
@@ -392,7 +404,7 @@ def armored_car():
         line((1.5, -0.2), (1.0, 0.4), 0.14, "#222226", 11),
         ring(0.85, 0.14, (0.95, 0.5), "#222226", 11),
     ] + [circle(0.16, (x, 1.9), steel, -2) for x in (-3.6, -2.4, -1.2, 0.0)],
-        [poly_col(hull), box_col((2.4, 0.52), (-0.8, -0.75), 0.0), box_col((0.4, 1.8), (-2.0, -0.2), 0.0)],
+        [poly_col(hull), seat_col((-0.85, -0.05), -12, back=0.8, thickness=0.5), box_col((0.4, 1.8), (-2.0, -0.2), 0.0)],
         audio=True)
     plate = body("SidePlate", (-0.5, -0.6), 10, "Chassis", [
         box((5.4, 1.6), (0, -0.6), olive, 13, 0.15),
@@ -432,7 +444,7 @@ def school_bus():
         poly([(1.5, -0.3), (4.95, -0.3), (4.2, 2.55), (1.5, 2.55)], "#cfe9f5", -3),
         line((1.5, -0.3), (4.95, -0.3), 0.14, black, -3),
     ] + [box((1.5, 1.3), (x, 1.3), "#bfe3f2", -3, 0.1) for x in (-7.3, -5.4, -3.5, -1.6)],
-        [poly_col(shell), box_col((2.2, 0.52), (2.9, -0.75), 0.0), box_col((0.4, 1.8), (1.8, -0.2), 0.0)],
+        [poly_col(shell), seat_col((2.85, -0.05), -15, back=0.75, thickness=0.5), box_col((0.4, 1.8), (1.8, -0.2), 0.0)],
         audio=True)
     windscreen = body("Windscreen", (4.7, 0.0), 2, "Chassis", [
         poly([(0, 0), (1.1, -0.3), (0.05, 2.6), (-0.4, 2.6)], "#bfe3f2", 13, 0.55),
