@@ -327,7 +327,10 @@ def motorbike():
         capsule((2.0, 0.4), (-1.5, 0.0), "#3a2a20", 4),
         poly([(-2.6, 0.2), (-3.6, 0.35), (-3.8, -0.2), (-2.7, -0.3)], blue, 3),
     ], [seat_col((-1.25, 0.62), -25), box_col((1.9, 0.9), (0.5, 0.2)),
-        box_col((3.0, 1.0), (-1.0, -1.1))], audio=True)
+        # The engine's underside is tapered, so that on a ramp's lip the bike rides over the corner
+        # instead of hanging on it between its wheels.
+        poly_col([(-2.4, -0.6), (0.7, -0.6), (0.6, -1.1), (0.0, -1.4), (-0.9, -1.4), (-2.3, -0.9)])],
+        audio=True)
     fork = body("Fork", (1.4, 0.3), 2, "Frame", [
         line((0, 0), (1.9, GROUND + r - 0.3), 0.2, chrome, 3),
         line((0, 0.2), (-0.4, 1.1), 0.14, chrome, 4),
