@@ -292,7 +292,7 @@ def sport_bike():
         capsule((1.6, 0.28), (-1.4, 0.28), "#1c1d22", 4),
         line((2.0, 0.9), (2.3, 0.2), 0.14, dark, 4),
         box((0.4, 0.25), (2.55, 0.05), "#fff3b0", 4, 0.08),
-    ], [poly_col(fairing), seat_col((-1.1, 0.95), -35)], audio=True)
+    ], [poly_col(fairing), seat_col((-1.1, 0.95), -35, front=0.25)], audio=True)
     fork = body("Fork", (1.9, 0.6), 1.5, "Frame", [
         line((0, 0), (0.85, GROUND + r - 0.6), 0.24, "#8d949e", 3),
         line((-0.1, 0.35), (-0.6, 0.45), 0.16, dark, 4),
