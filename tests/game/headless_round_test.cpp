@@ -28,22 +28,37 @@ TEST(HeadlessRoundTest, EveryDrivenVehicleCarriesItsRiderForASecond) {
         const nlohmann::json r = ride(0, c.vehicle, 0.5f);
         ASSERT_TRUE(r.contains("dollStateSeconds")) << c.name;
         EXPECT_GE(r["dollStateSeconds"]["ON_VEHICLE"].get<double>(), 1.0) << c.name << ": " << r.dump();
+        // And the ride gets somewhere: a vehicle that stalls on a ramp's lip ends the round with nothing.
+        EXPECT_GT(r["score"]["total"].get<int>(), 0) << c.name << ": " << r.dump();
     }
 }
 
-// Letting go at speed throws the rider up and off: it is away from every part of the car within a
-// second of the eject.
-TEST(HeadlessRoundTest, ARiderEjectedAtSpeedIsClearOfTheCarWithinASecond) {
-    for (int vehicle : {4, 7, 9}) {
-        game::GameOptions o;
-        o.app.headless = true;
-        o.app.seed = 1;
-        o.vehicle = vehicle;
-        o.power = 1.0f;
-        o.ejectAt = {2.0f};
-        const nlohmann::json r = roundtest::playHeadless(o);
-        EXPECT_LT(r["dollStateSeconds"]["ON_VEHICLE"].get<double>(), 3.0) << vehicle << ": " << r.dump();
-    }
+// Letting go at speed throws the rider up and off: it is away from every part of the vehicle
+// within a second of the eject. Nothing of the vehicle that the doll meets lies above a leg in the
+// riding pose, so no thigh or shin hooks under a seat and pins the rider (on the bikes it used to
+// hold the doll to the end of the round). The table is every driven vehicle with the dolls whose
+// jump carries them past the five units at which a rider still counts as on the vehicle; the
+// heavier stuntman and robot rise about that much in all, so whether they get clear in a second
+// depends on where the eject falls (a vehicle climbing a ramp rises with them).
+TEST(HeadlessRoundTest, ARiderEjectedAtSpeedIsClearOfTheVehicleWithinASecond) {
+    struct Case {
+        int vehicle;
+        const char* name;
+    } vehicles[] = {{0, "bicycle"},    {2, "sport bike"}, {4, "fashion car"}, {5, "armoured car"},
+                    {7, "school bus"}, {8, "motorbike"},  {9, "old car"}};
+    for (const Case& c : vehicles)
+        for (int doll : {0, 2}) {
+            game::GameOptions o;
+            o.app.headless = true;
+            o.app.seed = 1;
+            o.vehicle = c.vehicle;
+            o.doll = doll;
+            o.power = 1.0f;
+            o.ejectAt = {2.0f};
+            const nlohmann::json r = roundtest::playHeadless(o);
+            EXPECT_LT(r["dollStateSeconds"]["ON_VEHICLE"].get<double>(), 3.0)
+                << c.name << ", doll " << doll << ": " << r.dump();
+        }
 }
 
 // What the report says of the ride: time in each state adds up to the round, and the turn and the
