@@ -426,7 +426,7 @@ def armored_car():
                                   accent="#d8a31f"),
                             wheel("FrontWheel", (3.4, y0), r, 6, "Chassis", tire="#1e1f22", rim=dark, hub=steel,
                                   accent="#d8a31f")]
-    vehicle("armoredcar", 5, 3000, "Armored Car", "ArmoredCar", "ArmoredCar", 200000, -950, 9000, 9, chassis)
+    vehicle("armoredcar", 5, 3000, "Armored Car", "ArmoredCar", "ArmoredCar", 200000, -950, 9000, 6, chassis)
 
 
 def school_bus():
