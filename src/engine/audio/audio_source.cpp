@@ -1,7 +1,6 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/audio/audio_device.h"
-#include "engine/content/template.h"
 #include "engine/core/scene_object.h"
 
 #include <AL/al.h>
@@ -113,35 +112,6 @@ void AudioSource::release() {
 
 void AudioSource::applyGain() const {
     if (live()) alSourcef(source_, AL_GAIN, mute_ ? 0.0f : volume_ * (oneShot_ ? shotScale_ : 1.0f));
-}
-
-void registerAudioComponents() {
-    ComponentRegistry::add("AudioSource", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type", "clip", "volume", "pitch", "loop", "playOnAwake", "mute"});
-        std::shared_ptr<const AudioClip> clip;
-        if (f.has("clip") && !f.json()["clip"].is_null()) {
-            const std::string name = f.string("clip");
-            const auto& known = AudioClip::names();
-            if (std::find(known.begin(), known.end(), name) == known.end())
-                f.fail("clip", fmt::format("there is no sound named \"{}\" (known: {})", name,
-                                           fmt::join(known, ", ")));
-            clip = AudioClip::named(name);
-        }
-        const float volume = f.number("volume", 1.0f);
-        if (volume < 0 || volume > 1) f.fail("volume", "expected a volume from 0 to 1");
-        const float pitch = f.number("pitch", 1.0f);
-        if (pitch <= 0) f.fail("pitch", "expected a pitch above 0 (1 plays as recorded)");
-        const bool loop = f.boolean("loop", false);
-        const bool playOnAwake = f.boolean("playOnAwake", false);
-        const bool mute = f.boolean("mute", false);
-        auto& source = o.addComponent<AudioSource>();
-        source.setClip(std::move(clip));
-        source.setVolume(volume);
-        source.setPitch(pitch);
-        source.setLoop(loop);
-        source.setPlayOnAwake(playOnAwake);
-        source.setMute(mute);
-    });
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/content/field_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -195,10 +196,40 @@ std::vector<FieldReader> FieldReader::objects(const std::string& key) const {
     return out;
 }
 
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
 void FieldReader::allowOnly(const std::vector<std::string>& keys) const {
     if (!node_->is_object()) return;
-    for (auto it = node_->begin(); it != node_->end(); ++it)
-        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) fail(it.key(), "unknown field");
+    for (auto it = node_->begin(); it != node_->end(); ++it) {
+        if (std::find(keys.begin(), keys.end(), it.key()) != keys.end()) continue;
+        // A misspelt field is the usual cause: name the closest accepted one when it is close.
+        std::string nearest;
+        std::size_t best = std::max<std::size_t>(2, it.key().size() / 2) + 1;
+        std::string accepted;
+        for (const auto& k : keys) {
+            accepted += (accepted.empty() ? "" : ", ") + k;
+            const std::size_t d = editDistance(it.key(), k);
+            if (d < best) best = d, nearest = k;
+        }
+        fail(it.key(), "unknown field" +
+                           (nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)") +
+                           "; accepted: " + accepted);
+    }
 }
 
 } // namespace engine

@@ -56,7 +56,8 @@ public:
 
     [[noreturn]] void fail(const std::string& key, const std::string& what) const;
 
-    // Rejects keys that are not in the list (catches misspelt fields).
+    // Rejects keys that are not in the list (catches misspelt fields), naming the accepted ones
+    // and the closest of them.
     void allowOnly(const std::vector<std::string>& keys) const;
 
 private:
@@ -66,6 +67,9 @@ private:
     std::string file_;
     std::string path_;
 };
+
+// How many single-letter edits turn one name into the other (case aside).
+std::size_t editDistance(const std::string& a, const std::string& b);
 
 // Parses "#rrggbb" / "#rrggbbaa"; nothing when malformed.
 std::optional<Color> parseHexColor(const std::string& text);

@@ -1,7 +1,7 @@
 #include "engine/host/host_activity.h"
 
 #include "engine/content/content_error.h"
-#include "engine/content/field_reader.h"
+#include "engine/content/field_table.h"
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
 #include "engine/store/settings.h"
@@ -25,16 +25,19 @@ std::vector<Placement> loadPlacements() {
     try {
         const nlohmann::json json = Resources::loadJson(file);
         const FieldReader table(json, file, "");
+        auto fields = fieldsOf<Placement>("");
+        fields->string("method", &Placement::method, "")
+            .required()
+            .choice("kind", &Placement::video, {{"interstitial", false}, {"video", true}}, false)
+            .string("completion", &Placement::completion, "")
+            .boolean("limited", &Placement::limited, false)
+            .check([](const Placement& p, const FieldReader& f) {
+                if (p.limited && !p.video) f.fail("limited", "only a video can be limited");
+                if (p.video && p.completion.empty()) f.fail("completion", "a video needs a completion");
+            });
         for (const FieldReader& p : table.objects("placements")) {
-            p.allowOnly({"method", "kind", "completion", "limited"});
             Placement placement;
-            placement.method = p.string("method");
-            placement.video = p.choice("kind", {"interstitial", "video"}, "interstitial") == "video";
-            placement.completion = p.string("completion", "");
-            placement.limited = p.boolean("limited", false);
-            if (placement.limited && !placement.video) p.fail("limited", "only a video can be limited");
-            if (placement.video && placement.completion.empty())
-                p.fail("completion", "a video needs a completion");
+            fields->readInto(placement, p);
             out.push_back(std::move(placement));
         }
     } catch (const ContentError& e) {

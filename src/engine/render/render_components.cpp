@@ -1,6 +1,6 @@
 #include "engine/render/render_components.h"
 
-#include "engine/content/template.h"
+#include "engine/content/field_table.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_sprite.h"
@@ -15,13 +15,37 @@ namespace engine {
 
 namespace {
 
+// World units, seconds and degrees. The bounds are far beyond anything a level draws; they catch
+// typos, not designs.
+constexpr double kPlace = 10000.0;
+constexpr double kCount = 100000.0;
+const Range kCoord = Range::from(-kPlace, kPlace);
+const Range kSize = Range::from(0, kPlace);
+const Range kAlpha = Range::from(0, 1);
+const Range kOrder = Range::from(-kCount, kCount);
+const Range kAngle = Range::from(-kCount, kCount);
+
 // A number or a [min, max] pair.
-glm::vec2 range(const FieldReader& f, const std::string& key, glm::vec2 fallback) {
-    if (!f.has(key)) return fallback;
-    if (f.json().at(key).is_number()) return glm::vec2(f.number(key));
-    const glm::vec2 r = f.vec2(key);
-    if (r.x > r.y) f.fail(key, "expected [min, max] with min <= max");
-    return r;
+template <typename C>
+void span(Fields<C>& t, const char* name, glm::vec2 C::*member, glm::vec2 def, Range r,
+          const char* note = "") {
+    const std::string key = name;
+    t.custom(name, "number or [min, max]", detail::vecText(&def.x, 2), r.text(),
+             [key, member, def, r](const FieldReader& f) -> typename Fields<C>::Apply {
+                 glm::vec2 v = def;
+                 if (f.has(key)) {
+                     if (f.json().at(key).is_number()) {
+                         v = glm::vec2(f.number(key));
+                     } else {
+                         v = f.vec2(key);
+                         if (v.x > v.y) f.fail(key, "expected [min, max] with min <= max");
+                     }
+                     detail::checkRange(f, key, v.x, r, false);
+                     detail::checkRange(f, key, v.y, r, false);
+                 }
+                 return [member, v](C& c, BuildContext*) { c.*member = v; };
+             });
+    if (*note) t.note(note);
 }
 
 std::vector<glm::vec2> pointList(const FieldReader& f, const std::string& key) {
@@ -32,160 +56,169 @@ std::vector<glm::vec2> pointList(const FieldReader& f, const std::string& key) {
         const auto& p = j[i];
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
             f.fail(key + "/" + std::to_string(i), "expected [x, y]");
+        for (int k = 0; k < 2; ++k)
+            detail::checkRange(f, key + "/" + std::to_string(i), p[k].get<double>(), kCoord, false);
         out.emplace_back(p[0].get<float>(), p[1].get<float>());
     }
     return out;
 }
 
-float nonNegative(const FieldReader& f, const std::string& key, float fallback) {
-    const float v = f.number(key, fallback);
-    if (v < 0.0f) f.fail(key, "expected a number of zero or more");
-    return v;
+std::shared_ptr<const ComponentTable> camera() {
+    auto t = fieldsOf<Camera>("Camera", "The view: an orthographic camera, with a plain or a graded sky.");
+    t->number("orthographicSize", &Camera::orthographicSize, 5.0f, Range::above(0, kPlace))
+        .note("half the visible height")
+        .color("background", &Camera::backgroundColor, Color::rgb255(52, 58, 70))
+        .custom("skyTop", "colour", "none", "")
+        .note("with skyBottom: a sky graded from top to bottom")
+        .custom("skyBottom", "colour", "none", "")
+        .finish([](Camera& cam, const FieldReader& f, BuildContext&) {
+            if (f.has("skyTop") != f.has("skyBottom"))
+                f.fail(f.has("skyTop") ? "skyBottom" : "skyTop",
+                       "a sky gradient needs both skyTop and skyBottom");
+            if (f.has("skyTop")) {
+                cam.skyGradient = true;
+                cam.skyTop = f.color("skyTop");
+                cam.skyBottom = f.color("skyBottom");
+            }
+        });
+    return t;
 }
 
-void readCamera(SceneObject& o, const FieldReader& f, BuildContext&) {
-    f.allowOnly({"type", "orthographicSize", "background", "skyTop", "skyBottom"});
-    auto& cam = o.addComponent<Camera>();
-    cam.orthographicSize = f.number("orthographicSize", cam.orthographicSize);
-    if (cam.orthographicSize <= 0.0f) f.fail("orthographicSize", "expected a size above zero");
-    cam.backgroundColor = f.color("background", cam.backgroundColor);
-    if (f.has("skyTop") != f.has("skyBottom"))
-        f.fail(f.has("skyTop") ? "skyBottom" : "skyTop", "a sky gradient needs both skyTop and skyBottom");
-    if (f.has("skyTop")) {
-        cam.skyGradient = true;
-        cam.skyTop = f.color("skyTop");
-        cam.skyBottom = f.color("skyBottom");
-    }
+// Which shape a block draws; the fields of the other kinds are left alone.
+ShapeKind kindOf(const FieldReader& f) {
+    return *shapeKindFromName(
+        f.choice("shape", {"box", "circle", "capsule", "polygon", "line", "ring"}, "box"));
 }
 
-void readShape(SceneObject& o, const FieldReader& f, BuildContext&) {
-    f.allowOnly({"type", "shape", "color", "alpha", "sortingOrder", "offset", "rotation", "size",
-                 "cornerRadius", "thickness", "width", "points", "from", "to", "roundCaps"});
-    const std::string name =
-        f.choice("shape", {"box", "circle", "capsule", "polygon", "line", "ring"}, "box");
-    ShapeSprite s;
-    s.kind = *shapeKindFromName(name);
-    s.color = f.color("color", s.color);
-    s.alpha = f.number("alpha", 1.0f);
-    s.sortingOrder = f.integer("sortingOrder", 0);
-    s.offset = f.vec2("offset", s.offset);
-    s.rotation = f.number("rotation", 0.0f);
-    s.size = f.vec2("size", s.size);
-    s.cornerRadius = nonNegative(f, "cornerRadius", 0.0f);
-    s.roundCaps = f.boolean("roundCaps", false);
-    switch (s.kind) {
-    case ShapeKind::Polygon:
-        if (!f.has("points")) f.fail("points", "a polygon needs its points");
-        s.points = pointList(f, "points");
-        if (!outline::isConvex(s.points))
-            f.fail("points", "a polygon needs at least three points making a convex outline");
-        break;
-    case ShapeKind::Line:
-        s.from = f.vec2("from");
-        s.to = f.vec2("to");
-        s.thickness = nonNegative(f, "width", 0.1f);
-        break;
-    case ShapeKind::Ring: s.thickness = nonNegative(f, "thickness", 0.1f); break;
-    default: break;
-    }
-    auto& added = o.addComponent<ShapeSprite>();
-    added.kind = s.kind;
-    added.color = s.color;
-    added.alpha = s.alpha;
-    added.sortingOrder = s.sortingOrder;
-    added.offset = s.offset;
-    added.rotation = s.rotation;
-    added.size = s.size;
-    added.cornerRadius = s.cornerRadius;
-    added.thickness = s.thickness;
-    added.points = std::move(s.points);
-    added.from = s.from;
-    added.to = s.to;
-    added.roundCaps = s.roundCaps;
+std::shared_ptr<const ComponentTable> shapeSprite() {
+    auto t = fieldsOf<ShapeSprite>("ShapeSprite", "A flat vector shape drawn in the world.");
+    t->choice("shape", &ShapeSprite::kind,
+              {{"box", ShapeKind::Box},
+               {"circle", ShapeKind::Circle},
+               {"capsule", ShapeKind::Capsule},
+               {"polygon", ShapeKind::Polygon},
+               {"line", ShapeKind::Line},
+               {"ring", ShapeKind::Ring}},
+              ShapeKind::Box)
+        .color("color", &ShapeSprite::color, Color{})
+        .number("alpha", &ShapeSprite::alpha, 1.0f, kAlpha)
+        .integer("sortingOrder", &ShapeSprite::sortingOrder, 0, kOrder)
+        .vec2("offset", &ShapeSprite::offset, glm::vec2(0.0f), kCoord)
+        .number("rotation", &ShapeSprite::rotation, 0.0f, kAngle)
+        .vec2("size", &ShapeSprite::size, glm::vec2(1.0f), kCoord)
+        .number("cornerRadius", &ShapeSprite::cornerRadius, 0.0f, kSize)
+        .custom("thickness", "number", "0.1", kSize.text(),
+                [](const FieldReader& f) -> Fields<ShapeSprite>::Apply {
+                    if (kindOf(f) != ShapeKind::Ring) return {};
+                    const float v =
+                        f.has("thickness")
+                            ? static_cast<float>(detail::checkedNumber(f, "thickness", kSize, false))
+                            : 0.1f;
+                    return [v](ShapeSprite& s, BuildContext*) { s.thickness = v; };
+                })
+        .note("ring only")
+        .custom("width", "number", "0.1", kSize.text(),
+                [](const FieldReader& f) -> Fields<ShapeSprite>::Apply {
+                    if (kindOf(f) != ShapeKind::Line) return {};
+                    const float v = f.has("width")
+                                        ? static_cast<float>(detail::checkedNumber(f, "width", kSize, false))
+                                        : 0.1f;
+                    return [v](ShapeSprite& s, BuildContext*) { s.thickness = v; };
+                })
+        .note("line only: its thickness")
+        .custom("points", "list of [x, y]", "required for a polygon", "a convex outline of three or more",
+                [](const FieldReader& f) -> Fields<ShapeSprite>::Apply {
+                    if (kindOf(f) != ShapeKind::Polygon) return {};
+                    if (!f.has("points")) f.fail("points", "a polygon needs its points");
+                    auto pts = pointList(f, "points");
+                    if (!outline::isConvex(pts))
+                        f.fail("points", "a polygon needs at least three points making a convex outline");
+                    return [pts](ShapeSprite& s, BuildContext*) { s.points = pts; };
+                })
+        .custom("from", "[x, y]", "required for a line", kCoord.text(),
+                [](const FieldReader& f) -> Fields<ShapeSprite>::Apply {
+                    if (kindOf(f) != ShapeKind::Line) return {};
+                    const glm::vec2 from = f.vec2("from"), to = f.vec2("to");
+                    for (const char* key : {"from", "to"})
+                        for (int i = 0; i < 2; ++i)
+                            detail::checkRange(f, key, (std::string(key) == "from" ? from : to)[i], kCoord,
+                                               false);
+                    return [from, to](ShapeSprite& s, BuildContext*) {
+                        s.from = from;
+                        s.to = to;
+                    };
+                })
+        .custom("to", "[x, y]", "required for a line", kCoord.text())
+        .boolean("roundCaps", &ShapeSprite::roundCaps, false);
+    return t;
 }
 
-void readImage(SceneObject& o, const FieldReader& f, BuildContext&) {
-    f.allowOnly({"type", "image", "tint", "alpha", "sortingOrder", "size", "offset", "pivot", "uv"});
-    Image image = Image::loadResource(f.string("image"));
-    auto& s = o.addComponent<ImageSprite>();
-    s.image = std::move(image);
-    s.tint = f.color("tint", s.tint);
-    s.alpha = f.number("alpha", 1.0f);
-    s.sortingOrder = f.integer("sortingOrder", 0);
-    s.size = f.vec2("size", s.size);
-    s.offset = f.vec2("offset", s.offset);
-    s.pivot = f.vec2("pivot", s.pivot);
-    if (f.has("uv")) {
-        const auto v = f.numbers("uv");
-        if (v.size() != 4) f.fail("uv", "expected [x, y, w, h] in 0..1");
-        s.uv = {v[0], v[1], v[2], v[3]};
-    }
+std::shared_ptr<const ComponentTable> imageSprite() {
+    auto t = fieldsOf<ImageSprite>("ImageSprite", "A picture from the content folder drawn in the world.");
+    t->custom("image", "content path of a PNG", "required", "",
+              [](const FieldReader& f) -> Fields<ImageSprite>::Apply {
+                  auto image = std::make_shared<Image>(Image::loadResource(f.string("image")));
+                  return [image](ImageSprite& s, BuildContext*) { s.image = std::move(*image); };
+              })
+        .required()
+        .color("tint", &ImageSprite::tint, Color{})
+        .number("alpha", &ImageSprite::alpha, 1.0f, kAlpha)
+        .integer("sortingOrder", &ImageSprite::sortingOrder, 0, kOrder)
+        .vec2("size", &ImageSprite::size, glm::vec2(1.0f), kCoord)
+        .vec2("offset", &ImageSprite::offset, glm::vec2(0.0f), kCoord)
+        .vec2("pivot", &ImageSprite::pivot, glm::vec2(0.5f), kCoord)
+        .custom("uv", "[x, y, w, h]", "[0, 0, 1, 1]", "0..1",
+                [](const FieldReader& f) -> Fields<ImageSprite>::Apply {
+                    if (!f.has("uv")) return {};
+                    const auto v = f.numbers("uv");
+                    if (v.size() != 4) f.fail("uv", "expected [x, y, w, h] in 0..1");
+                    const glm::vec4 uv{v[0], v[1], v[2], v[3]};
+                    return [uv](ImageSprite& s, BuildContext*) { s.uv = uv; };
+                });
+    return t;
 }
 
-void readParticles(SceneObject& o, const FieldReader& f, BuildContext&) {
-    f.allowOnly({"type",       "maxParticles", "playOnAwake", "burst",     "rate",    "duration",
-                 "emitRadius", "lifetime",     "speed",       "direction", "spread",  "gravity",
-                 "damping",    "spin",         "shape",       "startSize", "endSize", "startColor",
-                 "endColor",   "alpha",        "sortingOrder"});
-    // Read everything first: a broken field must not leave a half-made system on the object.
-    ParticleSystem d;
-    const int maxParticles = f.integer("maxParticles", d.maxParticles);
-    if (maxParticles < 1 || maxParticles > 100000) f.fail("maxParticles", "expected 1..100000");
-    const int burst = f.integer("burst", 0);
-    if (burst < 0) f.fail("burst", "expected zero or more");
-    const glm::vec2 lifetime = range(f, "lifetime", d.lifetime);
-    if (lifetime.x <= 0.0f) f.fail("lifetime", "expected a lifetime above zero");
-    const float rate = nonNegative(f, "rate", 0.0f);
-    const float duration = nonNegative(f, "duration", 0.0f);
-    const float emitRadius = nonNegative(f, "emitRadius", 0.0f);
-    const glm::vec2 speed = range(f, "speed", d.speed);
-    const float direction = f.number("direction", d.direction);
-    const float spread = nonNegative(f, "spread", d.spread);
-    const glm::vec2 gravity = f.vec2("gravity", d.gravity);
-    const float damping = nonNegative(f, "damping", 0.0f);
-    const glm::vec2 spin = range(f, "spin", d.spin);
-    const std::string shape = f.choice("shape", {"circle", "square"}, "circle");
-    const glm::vec2 startSize = range(f, "startSize", d.startSize);
-    if (startSize.x < 0.0f) f.fail("startSize", "expected a size of zero or more");
-    const float endSize = nonNegative(f, "endSize", d.endSize);
-    const Color startColor = f.color("startColor", d.startColor);
-    Color fadedStart = startColor;
-    fadedStart.a = 0.0f;
-    const Color endColor = f.color("endColor", fadedStart);
-    const float alpha = f.number("alpha", 1.0f);
-    const int order = f.integer("sortingOrder", 0);
-    const bool playOnAwake = f.boolean("playOnAwake", true);
-
-    auto& p = o.addComponent<ParticleSystem>();
-    p.maxParticles = maxParticles;
-    p.playOnAwake = playOnAwake;
-    p.burstCount = burst;
-    p.rate = rate;
-    p.duration = duration;
-    p.emitRadius = emitRadius;
-    p.lifetime = lifetime;
-    p.speed = speed;
-    p.direction = direction;
-    p.spread = spread;
-    p.gravity = gravity;
-    p.damping = damping;
-    p.spin = spin;
-    p.shape = shape == "square" ? ParticleShape::Square : ParticleShape::Circle;
-    p.startSize = startSize;
-    p.endSize = endSize;
-    p.startColor = startColor;
-    p.endColor = endColor;
-    p.alpha = alpha;
-    p.sortingOrder = order;
+std::shared_ptr<const ComponentTable> particleSystem() {
+    auto t = fieldsOf<ParticleSystem>("ParticleSystem", "Bursts and streams of small shapes.");
+    t->integer("maxParticles", &ParticleSystem::maxParticles, 200, Range::from(1, kCount))
+        .boolean("playOnAwake", &ParticleSystem::playOnAwake, true)
+        .integer("burst", &ParticleSystem::burstCount, 0, Range::from(0, kCount))
+        .note("particles emitted at once by play()")
+        .number("rate", &ParticleSystem::rate, 0.0f, Range::from(0, kCount))
+        .note("particles per second while playing")
+        .number("duration", &ParticleSystem::duration, 0.0f, Range::from(0, 3600))
+        .note("seconds a stream runs; 0 runs until stopped")
+        .number("emitRadius", &ParticleSystem::emitRadius, 0.0f, kSize);
+    span(*t, "lifetime", &ParticleSystem::lifetime, glm::vec2(1.0f), Range::above(0, 3600), "seconds");
+    span(*t, "speed", &ParticleSystem::speed, glm::vec2(2.0f, 4.0f), kCoord);
+    t->number("direction", &ParticleSystem::direction, 90.0f, kAngle)
+        .note("degrees, 0 = +x, 90 = up")
+        .number("spread", &ParticleSystem::spread, 360.0f, Range::from(0, kCount))
+        .vec2("gravity", &ParticleSystem::gravity, glm::vec2(0.0f), kCoord)
+        .number("damping", &ParticleSystem::damping, 0.0f, Range::from(0, 1000));
+    span(*t, "spin", &ParticleSystem::spin, glm::vec2(0.0f), kAngle, "degrees per second, squares only");
+    t->choice("shape", &ParticleSystem::shape,
+              {{"circle", ParticleShape::Circle}, {"square", ParticleShape::Square}}, ParticleShape::Circle);
+    span(*t, "startSize", &ParticleSystem::startSize, glm::vec2(0.2f, 0.3f), kSize, "diameter");
+    t->number("endSize", &ParticleSystem::endSize, 1.0f, kSize)
+        .note("a multiple of the start size")
+        .color("startColor", &ParticleSystem::startColor, Color{})
+        .custom("endColor", "colour", "startColor, transparent", "",
+                [](const FieldReader& f) -> Fields<ParticleSystem>::Apply {
+                    Color faded = f.color("startColor", Color{});
+                    faded.a = 0.0f;
+                    const Color end = f.color("endColor", faded);
+                    return [end](ParticleSystem& p, BuildContext*) { p.endColor = end; };
+                })
+        .number("alpha", &ParticleSystem::alpha, 1.0f, kAlpha)
+        .integer("sortingOrder", &ParticleSystem::sortingOrder, 0, kOrder);
+    return t;
 }
 
 } // namespace
 
-void registerRenderComponents() {
-    ComponentRegistry::add("Camera", readCamera);
-    ComponentRegistry::add("ShapeSprite", readShape);
-    ComponentRegistry::add("ImageSprite", readImage);
-    ComponentRegistry::add("ParticleSystem", readParticles);
-}
+ComponentTables renderComponents() { return {camera(), shapeSprite(), imageSprite(), particleSystem()}; }
+
+void registerRenderComponents() { registerTables(renderComponents()); }
 
 } // namespace engine

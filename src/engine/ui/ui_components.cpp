@@ -1,6 +1,6 @@
 #include "engine/ui/ui_components.h"
 
-#include "engine/content/template.h"
+#include "engine/content/field_table.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/filled_sprite.h"
@@ -12,15 +12,16 @@
 #include "engine/ui/texture_widget.h"
 #include "engine/ui/tween.h"
 
+#include <optional>
+
 namespace engine {
 
 namespace {
 
-std::vector<std::string> withLayout(std::initializer_list<std::string> own) {
-    std::vector<std::string> keys = Widget::layoutKeys();
-    keys.insert(keys.end(), own);
-    return keys;
-}
+// Screen units (a 1280 by 720 view) and seconds. The bounds catch typos, not designs.
+constexpr double kScreen = 100000.0;
+const Range kCoord = Range::from(-kScreen, kScreen);
+const Range kTime = Range::from(0, 3600);
 
 // One widget per node: two would fight over the node's rectangle.
 template <typename W> W& addWidget(SceneObject& o, const FieldReader& f) {
@@ -28,166 +29,264 @@ template <typename W> W& addWidget(SceneObject& o, const FieldReader& f) {
     return o.addComponent<W>();
 }
 
-void readSprite(Sprite& s, const FieldReader& f) {
-    s.setSpriteName(f.string("sprite"));
-    s.setSliced(f.boolean("sliced", true));
-    s.readLayout(f);
-    // Without a size the sprite takes its native one.
-    if (f.boolean("nativeSize", !f.has("size") && !f.has("margins"))) s.makePixelPerfect();
+// Checks the numbers of a field the widget reads itself (Widget::readLayout).
+template <typename W> typename Fields<W>::Read checkNumbers(const char* name, Range r) {
+    const std::string key = name;
+    return [key, r](const FieldReader& f) -> typename Fields<W>::Apply {
+        if (!f.has(key)) return {};
+        if (f.json()[key].is_number())
+            detail::checkedNumber(f, key, r, false);
+        else if (f.json()[key].is_array())
+            for (float v : f.numbers(key)) detail::checkRange(f, key, v, r, false);
+        return {};
+    };
 }
 
-void readTween(Tween& t, const FieldReader& f) {
-    t.duration = f.number("duration", 0.2f);
-    if (t.duration < 0.0f) f.fail("duration", "expected a duration of 0 or more seconds");
-    t.delay = f.number("delay", 0.0f);
-    const std::string ease =
-        f.choice("ease", {"linear", "easeIn", "easeOut", "easeInOut", "backOut"}, "easeOut");
-    t.ease = *easeFromName(ease);
-    const std::string style = f.choice("style", {"once", "loop", "pingPong"}, "once");
-    t.style = style == "loop"       ? Tween::Style::Loop
-              : style == "pingPong" ? Tween::Style::PingPong
-                                    : Tween::Style::Once;
-    t.realTime = f.boolean("realTime", false);
-    t.setEnabled(f.boolean("play", false));
-}
-
-const std::vector<std::string> kTweenKeys = {"type",     "duration", "delay", "ease", "style",
-                                             "realTime", "play",     "from",  "to"};
-
-void addClickMessages(Button& b, const FieldReader& f, BuildContext& ctx) {
-    for (const FieldReader& m : f.objects("onClick")) {
-        m.allowOnly({"target", "message"});
-        const std::string op = m.string("message");
-        ctx.objectRef(m, "target", [&b, op](SceneObject& target) { b.addClickMessage(target, op); });
+// The layout every widget reads (Widget::readLayout); `readFirst` lays out before the widget's
+// own fields are applied.
+template <typename W>
+std::shared_ptr<Fields<W>> widget(const char* type, const char* summary, bool readFirst = true) {
+    auto t = fieldsOf<W>(type, summary);
+    t->custom("anchor", "anchor name", "\"center\"", "")
+        .note("the point of the parent the widget hangs from, or a stretch")
+        .custom("anchorMin", "[x, y]", "from anchor", "")
+        .custom("anchorMax", "[x, y]", "from anchor", "")
+        .custom("pivot", "anchor name or [x, y]", "\"center\"", "")
+        .custom("size", "[w, h]", "[100, 100]", "each " + kCoord.text(), checkNumbers<W>("size", kCoord))
+        .custom("margins", "[left, top, right, bottom]", "none", "each " + kCoord.text(),
+                checkNumbers<W>("margins", kCoord))
+        .note("insets from the anchors of a stretched widget")
+        .custom("alpha", "number", "1", "0 to 1 (clamped)")
+        .custom("color", "colour", "#ffffff", "")
+        .custom("order", "integer", "0", Range::from(-kScreen, kScreen).text(true),
+                checkNumbers<W>("order", Range::from(-kScreen, kScreen)))
+        .note("higher draws above")
+        .custom("hitArea", "boolean", "true", "")
+        .custom("enabled", "boolean", "true", "");
+    if (readFirst) {
+        t->make([](SceneObject& o, const FieldReader& f) -> W& {
+            W& w = addWidget<W>(o, f);
+            w.readLayout(f);
+            return w;
+        });
+    } else {
+        t->make([](SceneObject& o, const FieldReader& f) -> W& { return addWidget<W>(o, f); });
     }
+    return t;
 }
 
-} // namespace
+// A sprite's name and slicing, then its layout: without a size it takes its native one.
+template <typename S> void spriteFields(Fields<S>& t) {
+    t.string("sprite", &Sprite::setSpriteName, "")
+        .required()
+        .boolean("sliced", &Sprite::setSliced, true)
+        .custom("nativeSize", "boolean", "true unless size or margins is written", "")
+        .finish([](S& s, const FieldReader& f, BuildContext&) {
+            s.readLayout(f);
+            if (f.boolean("nativeSize", !f.has("size") && !f.has("margins"))) s.makePixelPerfect();
+        });
+}
 
-void registerUiComponents() {
-    ComponentRegistry::add("Widget", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly(withLayout({}));
-        addWidget<Widget>(o, f).readLayout(f);
-    });
-    ComponentRegistry::add("Panel", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly(withLayout({"radius", "clip"}));
-        auto& p = addWidget<Panel>(o, f);
-        p.readLayout(f);
-        p.setBackground(f.has("color"));
-        p.setCornerRadius(f.number("radius", 0.0f));
-        p.setClipping(f.boolean("clip", false));
-    });
-    ComponentRegistry::add("Sprite", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly(withLayout({"sprite", "sliced", "nativeSize"}));
-        readSprite(addWidget<Sprite>(o, f), f);
-    });
-    ComponentRegistry::add("FilledSprite", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly(withLayout({"sprite", "sliced", "nativeSize", "fill", "method", "invert"}));
-        auto& s = addWidget<FilledSprite>(o, f);
-        readSprite(s, f);
-        s.setFillAmount(f.number("fill", 1.0f));
-        const std::string m = f.choice("method", {"horizontal", "vertical", "radial"}, "horizontal");
-        s.setMethod(m == "vertical" ? FilledSprite::Method::Vertical
-                    : m == "radial" ? FilledSprite::Method::Radial
-                                    : FilledSprite::Method::Horizontal);
-        s.setInverted(f.boolean("invert", false));
-    });
-    ComponentRegistry::add("Texture", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly(withLayout({"image", "texelsPerUnit"}));
-        auto& t = addWidget<TextureWidget>(o, f);
-        t.readLayout(f);
-        if (f.has("image")) {
+// `ends` declares the tween's from and to, which are set before the tween may start playing.
+template <typename T>
+std::shared_ptr<Fields<T>> tween(const char* type, const char* summary,
+                                 const std::function<void(Fields<T>&)>& ends) {
+    auto t = fieldsOf<T>(type, summary);
+    ends(*t);
+    t->number("duration", &Tween::duration, 0.2f, kTime)
+        .number("delay", &Tween::delay, 0.0f, kTime)
+        .choice("ease", &Tween::ease,
+                {{"linear", Ease::Linear},
+                 {"easeIn", Ease::EaseIn},
+                 {"easeOut", Ease::EaseOut},
+                 {"easeInOut", Ease::EaseInOut},
+                 {"backOut", Ease::BackOut}},
+                Ease::EaseOut)
+        .choice("style", &Tween::style,
+                {{"once", Tween::Style::Once},
+                 {"loop", Tween::Style::Loop},
+                 {"pingPong", Tween::Style::PingPong}},
+                Tween::Style::Once)
+        .boolean("realTime", &Tween::realTime, false)
+        .boolean("play", &Tween::setEnabled, false);
+    return t;
+}
+
+std::shared_ptr<const ComponentTable> button() {
+    auto t = fieldsOf<Button>("Button", "Makes the node's widget clickable.");
+    t->boolean("interactable", &Button::setInteractable, true)
+        .boolean("hitArea", &Button::setHitAreaEnabled, true)
+        .custom("normal", "sprite name", "none", "")
+        .note("with hover, pressed and disabled: the sprites of its states")
+        .custom("hover", "sprite name", "normal", "")
+        .custom("pressed", "sprite name", "normal", "")
+        .custom("disabled", "sprite name", "normal", "")
+        .custom("onClick", "list of {target: node path, message}", "[]", "",
+                [](const FieldReader& f) -> Fields<Button>::Apply {
+                    std::vector<std::pair<FieldReader, std::string>> messages;
+                    for (const FieldReader& m : f.objects("onClick")) {
+                        m.allowOnly({"target", "message"});
+                        messages.emplace_back(m, m.string("message"));
+                    }
+                    if (messages.empty()) return {};
+                    return [messages](Button& b, BuildContext* ctx) {
+                        for (const auto& [m, op] : messages)
+                            ctx->objectRef(m, "target",
+                                           [&b, op](SceneObject& target) { b.addClickMessage(target, op); });
+                    };
+                })
+        .finish([](Button& b, const FieldReader& f, BuildContext&) {
+            if (f.has("normal"))
+                b.setSprites(f.string("normal"), f.string("hover", ""), f.string("pressed", ""),
+                             f.string("disabled", ""));
+        });
+    return t;
+}
+
+std::shared_ptr<const ComponentTable> label() {
+    auto t = widget<Label>("Label", "A line or block of text.");
+    t->string("text", &Label::setText, "")
+        .number("fontSize", &Label::setFontSize, 28.0f, Range::above(0, 1000))
+        .boolean("bold", &Label::setBold, false)
+        .custom("outline", "number", "0", Range::from(0, 100).text(),
+                [](const FieldReader& f) -> Fields<Label>::Apply {
+                    const float width = f.has("outline") ? static_cast<float>(detail::checkedNumber(
+                                                               f, "outline", Range::from(0, 100), false))
+                                                         : 0.0f;
+                    const Color color = f.color("outlineColor", Color{0, 0, 0, 1});
+                    return [width, color](Label& l, BuildContext*) { l.setOutline(width, color); };
+                })
+        .note("the width of the outline round the letters")
+        .custom("outlineColor", "colour", "#000000", "")
+        .custom("align", "one of left, center, right", "\"center\"", "")
+        .custom("valign", "one of top, middle, bottom", "\"middle\"", "",
+                [](const FieldReader& f) -> Fields<Label>::Apply {
+                    const std::string h = f.choice("align", {"left", "center", "right"}, "center");
+                    const std::string v = f.choice("valign", {"top", "middle", "bottom"}, "middle");
+                    const auto ha = h == "left"    ? Label::HAlign::Left
+                                    : h == "right" ? Label::HAlign::Right
+                                                   : Label::HAlign::Center;
+                    const auto va = v == "top"      ? Label::VAlign::Top
+                                    : v == "bottom" ? Label::VAlign::Bottom
+                                                    : Label::VAlign::Middle;
+                    return [ha, va](Label& l, BuildContext*) { l.setAlignment(ha, va); };
+                })
+        .boolean("wrap", &Label::setWrap, false)
+        .boolean("shrink", &Label::setShrinkToFit, true);
+    return t;
+}
+
+std::shared_ptr<const ComponentTable> texture() {
+    auto t = widget<TextureWidget>("Texture", "A picture from the content folder on the screen.");
+    t->custom("image", "content path of a PNG", "none", "")
+        .custom("texelsPerUnit", "number", "1", Range::above(0, kScreen).text(),
+                [](const FieldReader& f) -> Fields<TextureWidget>::Apply {
+                    if (f.has("texelsPerUnit"))
+                        detail::checkedNumber(f, "texelsPerUnit", Range::above(0, kScreen), false);
+                    return {};
+                })
+        .note("without a size, how many image pixels make one screen unit")
+        .finish([](TextureWidget& t, const FieldReader& f, BuildContext&) {
+            if (!f.has("image")) return;
             try {
                 t.setImage(Image::loadResource(f.string("image")));
             } catch (const ContentError& e) {
                 f.fail("image", e.what());
             }
             if (!f.has("size")) t.makePixelPerfect(f.number("texelsPerUnit", 1.0f));
-        }
-    });
-    ComponentRegistry::add("Label", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly(withLayout(
-            {"text", "fontSize", "bold", "outline", "outlineColor", "align", "valign", "wrap", "shrink"}));
-        auto& l = addWidget<Label>(o, f);
-        l.readLayout(f);
-        l.setText(f.string("text", ""));
-        l.setFontSize(f.number("fontSize", 28.0f));
-        if (l.fontSize() <= 0.0f) f.fail("fontSize", "expected a size above 0");
-        l.setBold(f.boolean("bold", false));
-        l.setOutline(f.number("outline", 0.0f), f.color("outlineColor", Color{0, 0, 0, 1}));
-        const std::string h = f.choice("align", {"left", "center", "right"}, "center");
-        const std::string v = f.choice("valign", {"top", "middle", "bottom"}, "middle");
-        l.setAlignment(h == "left"    ? Label::HAlign::Left
-                       : h == "right" ? Label::HAlign::Right
-                                      : Label::HAlign::Center,
-                       v == "top"      ? Label::VAlign::Top
-                       : v == "bottom" ? Label::VAlign::Bottom
-                                       : Label::VAlign::Middle);
-        l.setWrap(f.boolean("wrap", false));
-        l.setShrinkToFit(f.boolean("shrink", true));
-    });
-    ComponentRegistry::add("Button", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
-        f.allowOnly({"type", "interactable", "hitArea", "normal", "hover", "pressed", "disabled", "onClick"});
-        auto& b = o.addComponent<Button>();
-        b.setInteractable(f.boolean("interactable", true));
-        b.setHitAreaEnabled(f.boolean("hitArea", true));
-        if (f.has("normal"))
-            b.setSprites(f.string("normal"), f.string("hover", ""), f.string("pressed", ""),
-                         f.string("disabled", ""));
-        addClickMessages(b, f, ctx);
-    });
-    ComponentRegistry::add("Grid", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type", "cellSize", "spacing", "columns", "arrangement", "centered", "hideInactive"});
-        auto& g = o.addComponent<Grid>();
-        g.cellSize = f.vec2("cellSize", g.cellSize);
-        g.spacing = f.vec2("spacing", g.spacing);
-        g.columns = f.integer("columns", 0);
-        if (g.columns < 0) f.fail("columns", "expected 0 (one line) or more");
-        g.arrangement = f.choice("arrangement", {"horizontal", "vertical"}, "horizontal") == "vertical"
-                            ? Grid::Arrangement::Vertical
-                            : Grid::Arrangement::Horizontal;
-        g.centered = f.boolean("centered", false);
-        g.hideInactive = f.boolean("hideInactive", true);
-    });
-    ComponentRegistry::add("ScrollView", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly(withLayout({"direction", "wheelStep"}));
-        auto& s = addWidget<ScrollView>(o, f);
-        s.readLayout(f);
-        s.setHitArea(f.boolean("hitArea", true));
-        const std::string d = f.choice("direction", {"horizontal", "vertical", "both"}, "vertical");
-        s.setDirection(d == "horizontal" ? ScrollView::Direction::Horizontal
-                       : d == "both"     ? ScrollView::Direction::Both
-                                         : ScrollView::Direction::Vertical);
-        s.wheelStep = f.number("wheelStep", 60.0f);
-    });
-    ComponentRegistry::add("TweenPosition", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly(kTweenKeys);
-        auto& t = o.addComponent<TweenPosition>();
-        t.from = f.vec2("from", glm::vec2(o.transform().localPosition()));
-        t.to = f.vec2("to", glm::vec2(o.transform().localPosition()));
-        readTween(t, f);
-    });
-    ComponentRegistry::add("TweenAlpha", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly(kTweenKeys);
-        auto& t = o.addComponent<TweenAlpha>();
-        t.from = f.number("from", 0.0f);
-        t.to = f.number("to", 1.0f);
-        readTween(t, f);
-    });
-    ComponentRegistry::add("TweenRotation", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly(kTweenKeys);
-        auto& t = o.addComponent<TweenRotation>();
-        t.from = f.number("from", 0.0f);
-        t.to = f.number("to", 0.0f);
-        readTween(t, f);
-    });
-    ComponentRegistry::add("TweenScale", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly(kTweenKeys);
-        auto& t = o.addComponent<TweenScale>();
-        t.from = f.vec2("from", glm::vec2(1.0f));
-        t.to = f.vec2("to", glm::vec2(1.0f));
-        readTween(t, f);
-    });
+        });
+    return t;
 }
+
+std::shared_ptr<const ComponentTable> grid() {
+    auto t = fieldsOf<Grid>("Grid", "Lays out the node's children in cells.");
+    t->vec2("cellSize", &Grid::cellSize, glm::vec2(100.0f), Range::from(0, kScreen))
+        .vec2("spacing", &Grid::spacing, glm::vec2(0.0f), kCoord)
+        .integer("columns", &Grid::columns, 0, Range::from(0, 10000))
+        .note("0: one line")
+        .choice("arrangement", &Grid::arrangement,
+                {{"horizontal", Grid::Arrangement::Horizontal}, {"vertical", Grid::Arrangement::Vertical}},
+                Grid::Arrangement::Horizontal)
+        .boolean("centered", &Grid::centered, false)
+        .boolean("hideInactive", &Grid::hideInactive, true);
+    return t;
+}
+
+std::shared_ptr<const ComponentTable> scrollView() {
+    auto t = widget<ScrollView>("ScrollView", "A clipped area whose content scrolls.");
+    t->choice("direction", &ScrollView::setDirection,
+              {{"horizontal", ScrollView::Direction::Horizontal},
+               {"vertical", ScrollView::Direction::Vertical},
+               {"both", ScrollView::Direction::Both}},
+              ScrollView::Direction::Vertical)
+        .number("wheelStep", &ScrollView::wheelStep, 60.0f, Range::from(0, kScreen))
+        .finish([](ScrollView& s, const FieldReader& f, BuildContext&) {
+            s.setHitArea(f.boolean("hitArea", true));
+        });
+    return t;
+}
+
+} // namespace
+
+ComponentTables uiComponents() {
+    auto plain = widget<Widget>("Widget", "A rectangle of the screen layout, drawn only by its children.");
+
+    auto panel = widget<Panel>("Panel", "A rectangle, filled when it has a colour.");
+    panel->number("radius", &Panel::setCornerRadius, 0.0f, Range::from(0, kScreen))
+        .boolean("clip", &Panel::setClipping, false)
+        .finish([](Panel& p, const FieldReader& f, BuildContext&) { p.setBackground(f.has("color")); });
+
+    auto sprite = widget<Sprite>("Sprite", "A sprite of the atlas, sliced to any size.", false);
+    spriteFields(*sprite);
+
+    auto filled = widget<FilledSprite>("FilledSprite", "A sprite shown in part (bars, timers).", false);
+    spriteFields(*filled);
+    filled->number("fill", &FilledSprite::setFillAmount, 1.0f, Range::from(0, 1))
+        .choice("method", &FilledSprite::setMethod,
+                {{"horizontal", FilledSprite::Method::Horizontal},
+                 {"vertical", FilledSprite::Method::Vertical},
+                 {"radial", FilledSprite::Method::Radial}},
+                FilledSprite::Method::Horizontal)
+        .boolean("invert", &FilledSprite::setInverted, false);
+
+    auto position = tween<TweenPosition>(
+        "TweenPosition", "Moves the node between two local positions.", [](Fields<TweenPosition>& t) {
+            t.custom("from", "[x, y]", "the node's position", "each " + kCoord.text())
+                .custom("to", "[x, y]", "the node's position", "each " + kCoord.text(),
+                        [](const FieldReader& f) -> Fields<TweenPosition>::Apply {
+                            std::optional<glm::vec2> from, to;
+                            for (const char* key : {"from", "to"}) {
+                                if (!f.has(key)) continue;
+                                const glm::vec2 v = f.vec2(key);
+                                for (int i = 0; i < 2; ++i) detail::checkRange(f, key, v[i], kCoord, false);
+                                (std::string(key) == "from" ? from : to) = v;
+                            }
+                            return [from, to](TweenPosition& t, BuildContext*) {
+                                const glm::vec2 here(t.transform().localPosition());
+                                t.from = from.value_or(here);
+                                t.to = to.value_or(here);
+                            };
+                        });
+        });
+    auto alpha = tween<TweenAlpha>("TweenAlpha", "Fades the node's widgets.", [](Fields<TweenAlpha>& t) {
+        t.number("from", &TweenAlpha::from, 0.0f, Range::from(0, 1))
+            .number("to", &TweenAlpha::to, 1.0f, Range::from(0, 1));
+    });
+    auto rotation = tween<TweenRotation>("TweenRotation", "Turns the node between two angles (degrees).",
+                                         [](Fields<TweenRotation>& t) {
+                                             t.number("from", &TweenRotation::from, 0.0f, kCoord)
+                                                 .number("to", &TweenRotation::to, 0.0f, kCoord);
+                                         });
+    auto scale =
+        tween<TweenScale>("TweenScale", "Scales the node between two sizes.", [](Fields<TweenScale>& t) {
+            t.vec2("from", &TweenScale::from, glm::vec2(1.0f), Range::from(-1000, 1000))
+                .vec2("to", &TweenScale::to, glm::vec2(1.0f), Range::from(-1000, 1000));
+        });
+
+    return {plain,  panel,        sprite,   filled, texture(), label(), button(),
+            grid(), scrollView(), position, alpha,  rotation,  scale};
+}
+
+void registerUiComponents() { registerTables(uiComponents()); }
 
 } // namespace engine

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/content/field_table.h"
+
 namespace engine {
+
+// The field tables of the screen components (docs/content.md lists their fields).
+ComponentTables uiComponents();
 
 // Registers the UI component types for content files, so screens can be described in
 // content/ui/*.json as templates:
@@ -9,7 +14,7 @@ namespace engine {
 //     enabled; the node's position, rotation and scale place it;
 //   Button (on a node with a widget), Grid, ScrollView, TweenPosition, TweenAlpha, TweenRotation,
 //     TweenScale.
-// Fields are listed with each factory in ui_components.cpp. Safe to call more than once.
+// Safe to call more than once.
 void registerUiComponents();
 
 } // namespace engine
