@@ -1,8 +1,16 @@
 #pragma once
 
+#include "engine/content/field_table.h"
+
+#include <vector>
+
 namespace game {
 
-// Registers every game component type with the content loader, and the engine's own.
+// Where every content type's field table comes from, the engine's and the game's.
+const std::vector<engine::ComponentTables (*)()>& componentTableSources();
+
+// Registers every content type with the content loader, the engine's and the game's. Safe to call
+// more than once.
 void registerGameComponents();
 
 } // namespace game

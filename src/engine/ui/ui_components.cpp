@@ -18,62 +18,10 @@ namespace engine {
 
 namespace {
 
-// Screen units (a 1280 by 720 view) and seconds. The bounds catch typos, not designs.
-constexpr double kScreen = 100000.0;
+// Places and seconds. The bounds catch typos, not designs.
+constexpr double kScreen = kScreenBound;
 const Range kCoord = Range::from(-kScreen, kScreen);
 const Range kTime = Range::from(0, 3600);
-
-// One widget per node: two would fight over the node's rectangle.
-template <typename W> W& addWidget(SceneObject& o, const FieldReader& f) {
-    if (o.getComponent<Widget>()) f.fail("type", "the node \"" + o.name() + "\" already has a widget");
-    return o.addComponent<W>();
-}
-
-// Checks the numbers of a field the widget reads itself (Widget::readLayout).
-template <typename W> typename Fields<W>::Read checkNumbers(const char* name, Range r) {
-    const std::string key = name;
-    return [key, r](const FieldReader& f) -> typename Fields<W>::Apply {
-        if (!f.has(key)) return {};
-        if (f.json()[key].is_number())
-            detail::checkedNumber(f, key, r, false);
-        else if (f.json()[key].is_array())
-            for (float v : f.numbers(key)) detail::checkRange(f, key, v, r, false);
-        return {};
-    };
-}
-
-// The layout every widget reads (Widget::readLayout); `readFirst` lays out before the widget's
-// own fields are applied.
-template <typename W>
-std::shared_ptr<Fields<W>> widget(const char* type, const char* summary, bool readFirst = true) {
-    auto t = fieldsOf<W>(type, summary);
-    t->custom("anchor", "anchor name", "\"center\"", "")
-        .note("the point of the parent the widget hangs from, or a stretch")
-        .custom("anchorMin", "[x, y]", "from anchor", "")
-        .custom("anchorMax", "[x, y]", "from anchor", "")
-        .custom("pivot", "anchor name or [x, y]", "\"center\"", "")
-        .custom("size", "[w, h]", "[100, 100]", "each " + kCoord.text(), checkNumbers<W>("size", kCoord))
-        .custom("margins", "[left, top, right, bottom]", "none", "each " + kCoord.text(),
-                checkNumbers<W>("margins", kCoord))
-        .note("insets from the anchors of a stretched widget")
-        .custom("alpha", "number", "1", "0 to 1 (clamped)")
-        .custom("color", "colour", "#ffffff", "")
-        .custom("order", "integer", "0", Range::from(-kScreen, kScreen).text(true),
-                checkNumbers<W>("order", Range::from(-kScreen, kScreen)))
-        .note("higher draws above")
-        .custom("hitArea", "boolean", "true", "")
-        .custom("enabled", "boolean", "true", "");
-    if (readFirst) {
-        t->make([](SceneObject& o, const FieldReader& f) -> W& {
-            W& w = addWidget<W>(o, f);
-            w.readLayout(f);
-            return w;
-        });
-    } else {
-        t->make([](SceneObject& o, const FieldReader& f) -> W& { return addWidget<W>(o, f); });
-    }
-    return t;
-}
 
 // A sprite's name and slicing, then its layout: without a size it takes its native one.
 template <typename S> void spriteFields(Fields<S>& t) {
@@ -144,7 +92,7 @@ std::shared_ptr<const ComponentTable> button() {
 }
 
 std::shared_ptr<const ComponentTable> label() {
-    auto t = widget<Label>("Label", "A line or block of text.");
+    auto t = widgetFields<Label>("Label", "A line or block of text.");
     t->string("text", &Label::setText, "")
         .number("fontSize", &Label::setFontSize, 28.0f, Range::above(0, 1000))
         .boolean("bold", &Label::setBold, false)
@@ -177,7 +125,7 @@ std::shared_ptr<const ComponentTable> label() {
 }
 
 std::shared_ptr<const ComponentTable> texture() {
-    auto t = widget<TextureWidget>("Texture", "A picture from the content folder on the screen.");
+    auto t = widgetFields<TextureWidget>("Texture", "A picture from the content folder on the screen.");
     t->custom("image", "content path of a PNG", "none", "")
         .custom("texelsPerUnit", "number", "1", Range::above(0, kScreen).text(),
                 [](const FieldReader& f) -> Fields<TextureWidget>::Apply {
@@ -213,7 +161,7 @@ std::shared_ptr<const ComponentTable> grid() {
 }
 
 std::shared_ptr<const ComponentTable> scrollView() {
-    auto t = widget<ScrollView>("ScrollView", "A clipped area whose content scrolls.");
+    auto t = widgetFields<ScrollView>("ScrollView", "A clipped area whose content scrolls.");
     t->choice("direction", &ScrollView::setDirection,
               {{"horizontal", ScrollView::Direction::Horizontal},
                {"vertical", ScrollView::Direction::Vertical},
@@ -229,17 +177,18 @@ std::shared_ptr<const ComponentTable> scrollView() {
 } // namespace
 
 ComponentTables uiComponents() {
-    auto plain = widget<Widget>("Widget", "A rectangle of the screen layout, drawn only by its children.");
+    auto plain =
+        widgetFields<Widget>("Widget", "A rectangle of the screen layout, drawn only by its children.");
 
-    auto panel = widget<Panel>("Panel", "A rectangle, filled when it has a colour.");
+    auto panel = widgetFields<Panel>("Panel", "A rectangle, filled when it has a colour.");
     panel->number("radius", &Panel::setCornerRadius, 0.0f, Range::from(0, kScreen))
         .boolean("clip", &Panel::setClipping, false)
         .finish([](Panel& p, const FieldReader& f, BuildContext&) { p.setBackground(f.has("color")); });
 
-    auto sprite = widget<Sprite>("Sprite", "A sprite of the atlas, sliced to any size.", false);
+    auto sprite = widgetFields<Sprite>("Sprite", "A sprite of the atlas, sliced to any size.", false);
     spriteFields(*sprite);
 
-    auto filled = widget<FilledSprite>("FilledSprite", "A sprite shown in part (bars, timers).", false);
+    auto filled = widgetFields<FilledSprite>("FilledSprite", "A sprite shown in part (bars, timers).", false);
     spriteFields(*filled);
     filled->number("fill", &FilledSprite::setFillAmount, 1.0f, Range::from(0, 1))
         .choice("method", &FilledSprite::setMethod,

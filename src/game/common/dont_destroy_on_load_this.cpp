@@ -1,6 +1,5 @@
 #include "game/common/dont_destroy_on_load_this.h"
 
-#include "engine/content/template.h"
 #include "engine/core/scene_object.h"
 
 namespace game {
@@ -14,15 +13,6 @@ void DontDestroyOnLoadThis::awake() {
     }
     instance = this;
     object().dontDestroyOnLoad();
-}
-
-void registerCommonComponents() {
-    engine::ComponentRegistry::add(
-        "DontDestroyOnLoadThis",
-        [](engine::SceneObject& o, const engine::FieldReader& r, engine::BuildContext&) {
-            r.allowOnly({"type"});
-            o.addComponent<DontDestroyOnLoadThis>();
-        });
 }
 
 } // namespace game

@@ -14,6 +14,4 @@ public:
     void awake() override;
 };
 
-void registerCommonComponents();
-
 } // namespace game

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/content/field_table.h"
+
 namespace game {
 
-// Registers the content types of the in-round interface: the HUD and its pause panel, the
-// selection list and its rows, and the two label switchers of the language packs.
-void registerHudComponents();
+// The field tables of the round's screen.
+engine::ComponentTables hudComponents();
 
 } // namespace game

@@ -1,147 +1,131 @@
 #include "game/presentation/presentation_components.h"
 
 #include "engine/content/resources.h"
-#include "engine/content/template.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_object.h"
-#include "engine/physics/collision.h"
 #include "engine/ui/button.h"
-#include "engine/ui/filled_sprite.h"
+#include "engine/ui/grid.h"
+#include "engine/ui/label.h"
+#include "engine/ui/tween.h"
 #include "game/content_fields.h"
-#include "game/hud/hud_components.h"
+#include "game/presentation/end_screen_opener.h"
+#include "game/presentation/endgame_ui_controller.h"
 #include "game/presentation/game_particles_manager.h"
 #include "game/presentation/hexagon_pieces.h"
 #include "game/presentation/ingame_camera.h"
 #include "game/presentation/parallax.h"
-#include "game/round/ingame_raycast_prop.h"
-#include "game/round/power_bar.h"
-#include "game/round/prop.h"
-#include "game/round/prop_placer.h"
-#include "game/round/random_hexagon.h"
-
-#include <cmath>
 
 namespace game {
-namespace {
 
-using engine::BuildContext;
-using engine::ComponentRegistry;
 using engine::FieldReader;
-using engine::SceneObject;
+using engine::Fields;
+using engine::Range;
+
+namespace {
 
 // An effect template named by its content path ("effects/dust"). An effect that is missing or
 // broken is left out with its message: a round without dust still plays.
-std::shared_ptr<const engine::Template> effectField(const FieldReader& f, const std::string& key) {
-    if (!f.has(key)) return nullptr;
-    const std::string path = f.string(key);
-    std::string problem;
-    std::shared_ptr<const engine::Template> t;
-    try {
-        t = engine::Resources::loadTemplate(path);
-        if (!t)
-            problem = "no effect template at \"" + path + "\"";
-        else if (auto built = t->buildProblemOnce())
-            problem = "the effect \"" + path + "\" cannot be built: " + *built;
-    } catch (const engine::ContentError& e) {
-        problem = std::string("the effect \"") + path + "\" is broken: " + e.what();
-    }
-    if (problem.empty()) return t;
-    engine::Log::error("{}: {}: {}; the effect is left out", f.file(), f.pathOf(key), problem);
-    return nullptr;
+void effectField(Fields<GameParticlesManager>& t, const char* name,
+                 std::shared_ptr<const engine::Template> GameParticlesManager::*to) {
+    const std::string key = name;
+    t.custom(name, "content path of a template", "none", "",
+             [key, to](const FieldReader& f) -> Fields<GameParticlesManager>::Apply {
+                 if (!f.has(key)) return {};
+                 const std::string path = f.string(key);
+                 std::string problem;
+                 std::shared_ptr<const engine::Template> tmpl;
+                 try {
+                     tmpl = engine::Resources::loadTemplate(path);
+                     if (!tmpl)
+                         problem = "no effect template at \"" + path + "\"";
+                     else if (auto built = tmpl->buildProblemOnce())
+                         problem = "the effect \"" + path + "\" cannot be built: " + *built;
+                 } catch (const engine::ContentError& e) {
+                     problem = std::string("the effect \"") + path + "\" is broken: " + e.what();
+                 }
+                 if (!problem.empty()) {
+                     engine::Log::error("{}: {}: {}; the effect is left out", f.file(), f.pathOf(key),
+                                        problem);
+                     tmpl = nullptr;
+                 }
+                 return [to, tmpl](GameParticlesManager& m, engine::BuildContext*) { m.*to = tmpl; };
+             })
+        .note("a missing or broken effect is left out with a message");
 }
 
-engine::LayerMask layerMask(const FieldReader& f, const std::string& key, engine::LayerMask fallback) {
-    if (!f.has(key)) return fallback;
-    engine::LayerMask mask = 0;
-    for (float layer : f.numbers(key)) {
-        if (layer < 0 || layer > 31 || layer != std::floor(layer)) f.fail(key, "expected layers 0..31");
-        mask |= engine::layerBit(static_cast<int>(layer));
-    }
-    return mask;
+std::shared_ptr<const engine::ComponentTable> hexagonPieces() {
+    auto t =
+        engine::fieldsOf<HexagonPieces>("HexagonPieces", "Hexagon pieces behind a level, coloured in turn.");
+    t->custom("colors", "list of colours", "[#aab8c8]", "",
+              [](const FieldReader& f) -> Fields<HexagonPieces>::Apply {
+                  if (!f.has("colors")) return {};
+                  const auto& list = f.json().at("colors");
+                  if (!list.is_array() || list.empty()) f.fail("colors", "expected a list of colours");
+                  std::vector<engine::Color> colors;
+                  for (std::size_t i = 0; i < list.size(); ++i) {
+                      nlohmann::json one = {{"c", list[i]}};
+                      colors.push_back(
+                          FieldReader(one, f.file(), f.pathOf("colors/" + std::to_string(i))).color("c"));
+                  }
+                  return [colors](HexagonPieces& h, engine::BuildContext*) { h.colors = colors; };
+              })
+        .number("alpha", &HexagonPieces::alpha, 0.6f, Range::from(0, 1))
+        .integer("innerEvery", &HexagonPieces::innerEvery, 0, Range::from(0, bounds::kCount))
+        .note("every how many pieces an inner hexagon is drawn; 0: none")
+        .number("innerSize", &HexagonPieces::innerSize, 0.55f, Range::from(0, bounds::kPlace))
+        .color("innerColor", &HexagonPieces::innerColor, engine::Color::rgb255(235, 240, 245))
+        .integer("sortingOrder", &HexagonPieces::sortingOrder, 0, Range::from(-100000, 100000));
+    return t;
 }
 
 } // namespace
 
-void registerPresentationComponents() {
-    ComponentRegistry::add("IngameCamera", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type", "timeZoom", "zoom", "maxZoom", "cameraSmoothTime"});
-        auto& c = o.addComponent<IngameCamera>();
-        c._time = f.number("timeZoom", c._time);
-        c._zoom = f.number("zoom", c._zoom);
-        c.maxZoom = f.number("maxZoom", c.maxZoom);
-        c.CameraSmoothTime = f.number("cameraSmoothTime", c.CameraSmoothTime);
-        if (c._time <= 0.0f) f.fail("timeZoom", "expected a smoothing time above 0 seconds");
-        if (c.maxZoom <= 0.0f) f.fail("maxZoom", "expected a size above 0");
-    });
-    ComponentRegistry::add("GameParticlesManager", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type", "blood", "dust", "gear", "meteor", "explode", "exploSmall"});
-        auto& m = o.addComponent<GameParticlesManager>();
-        m.bloodParticlePrefab = effectField(f, "blood");
-        m.dustParticlePrefab = effectField(f, "dust");
-        m.gearParticlePrefab = effectField(f, "gear");
-        m.meteorParticle = effectField(f, "meteor");
-        m.explodeParticle = effectField(f, "explode");
-        m.exploSmallParticle = effectField(f, "exploSmall");
-    });
-    ComponentRegistry::add("Parallax", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type", "factor"});
-        auto& p = o.addComponent<Parallax>();
-        p.factor = f.number("factor", p.factor);
-        if (p.factor < 0.0f || p.factor > 1.0f)
-            f.fail("factor", "expected 0 (fixed) to 1 (rides with the camera)");
-    });
-    ComponentRegistry::add("HexagonPieces", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type", "colors", "alpha", "innerEvery", "innerSize", "innerColor", "sortingOrder"});
-        auto& h = o.addComponent<HexagonPieces>();
-        if (f.has("colors")) {
-            const auto& list = f.json().at("colors");
-            if (!list.is_array() || list.empty()) f.fail("colors", "expected a list of colours");
-            h.colors.clear();
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                nlohmann::json one = {{"c", list[i]}};
-                h.colors.push_back(
-                    FieldReader(one, f.file(), f.pathOf("colors/" + std::to_string(i))).color("c"));
-            }
-        }
-        h.alpha = f.number("alpha", h.alpha);
-        h.innerEvery = f.integer("innerEvery", 0);
-        if (h.innerEvery < 0) f.fail("innerEvery", "expected 0 (none) or more");
-        h.innerSize = f.number("innerSize", h.innerSize);
-        h.innerColor = f.color("innerColor", h.innerColor);
-        h.sortingOrder = f.integer("sortingOrder", 0);
-    });
-    ComponentRegistry::add("PropPlacer", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type"});
-        o.addComponent<PropPlacer>();
-    });
-    ComponentRegistry::add("Prop", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type", "id", "price", "itemName"});
-        auto& p = o.addComponent<Prop>();
-        p.id = f.integer("id", -1);
-        p.price = f.integer("price", 0);
-        p.itemName = f.string("itemName", o.name());
-    });
-    ComponentRegistry::add("IngameRaycastProp", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type", "propPlacerLayers"});
-        auto& r = o.addComponent<IngameRaycastProp>();
-        r.propPlacerMask = layerMask(f, "propPlacerLayers", r.propPlacerMask);
-    });
-    ComponentRegistry::add("RandomHexagon", [](SceneObject& o, const FieldReader& f, BuildContext&) {
-        f.allowOnly({"type"});
-        o.addComponent<RandomHexagon>();
-    });
-    ComponentRegistry::add("PowerBar", [](SceneObject& o, const FieldReader& f, BuildContext& ctx) {
-        f.allowOnly({"type", "imageSprite", "dismount", "reset", "ready"});
-        auto& b = o.addComponent<PowerBar>();
-        componentField(ctx, f, "imageSprite", b.imageSprite);
-        ctx.objectRef(
-            f, "dismount", [&b](SceneObject& s) { b.dismount = &s; }, true);
-        ctx.objectRef(
-            f, "reset", [&b](SceneObject& s) { b.reset = &s; }, true);
-        ctx.objectRef(
-            f, "ready", [&b](SceneObject& s) { b.ready = &s; }, true);
-    });
-    registerHudComponents();
+engine::ComponentTables presentationComponents() {
+    auto camera =
+        engine::fieldsOf<IngameCamera>("IngameCamera", "Follows the doll and zooms with its speed.");
+    camera->number("timeZoom", &IngameCamera::_time, 0.1f, Range::above(0, 60).named("smoothing time"))
+        .note("seconds")
+        .number("zoom", &IngameCamera::_zoom, 0.2f, Range::from(0, 1000))
+        .number("maxZoom", &IngameCamera::maxZoom, 40.0f, Range::above(0, bounds::kPlace).named("size"))
+        .number("cameraSmoothTime", &IngameCamera::CameraSmoothTime, 0.01f, Range::from(0, 60));
+
+    auto particles = engine::fieldsOf<GameParticlesManager>("GameParticlesManager", "The round's effects.");
+    effectField(*particles, "blood", &GameParticlesManager::bloodParticlePrefab);
+    effectField(*particles, "dust", &GameParticlesManager::dustParticlePrefab);
+    effectField(*particles, "gear", &GameParticlesManager::gearParticlePrefab);
+    effectField(*particles, "meteor", &GameParticlesManager::meteorParticle);
+    effectField(*particles, "explode", &GameParticlesManager::explodeParticle);
+    effectField(*particles, "exploSmall", &GameParticlesManager::exploSmallParticle);
+
+    auto parallax = engine::fieldsOf<Parallax>("Parallax", "A backdrop that moves slower than the camera.");
+    parallax->number("factor", &Parallax::factor, 0.5f, Range::from(0, 1))
+        .note("0 stays fixed, 1 rides with the camera");
+
+    auto opener =
+        engine::fieldsOf<EndScreenOpener>("EndScreenOpener", "Opens the end screen when a round ends.");
+    opener->string("screen", &EndScreenOpener::screenTemplate, "ui/end_screen");
+
+    using E = EndgameUIController;
+    auto endgame = engine::fieldsOf<E>("EndgameUIController", "The end screen: the score by category and "
+                                                              "what to do next.");
+    endgame->component("coin", &E::coin)
+        .component("damage", &E::damage)
+        .component("air", &E::air)
+        .component("flip", &E::flip)
+        .component("bone", &E::bone)
+        .component("vehicle", &E::vehicle)
+        .component("dismember", &E::dismember)
+        .component("total", &E::total)
+        .component("best", &E::best)
+        .component("grdButton", &E::grdButton)
+        .component("highScoreBonus", &E::highScoreBonus)
+        .node("replayButton", &E::replayButton)
+        .node("tomenuButton", &E::tomenuButton)
+        .node("x2CoinButton", &E::x2CoinButton)
+        .node("unlockButton", &E::unlockButton)
+        .node("tryOnceMoreButton", &E::tryOnceMoreButton)
+        .component("lbUnlockPrice", &E::lbUnlockPrice);
+
+    return {camera, particles, parallax, hexagonPieces(), opener, endgame};
 }
 
 } // namespace game

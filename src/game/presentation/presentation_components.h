@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/content/field_table.h"
+
 namespace game {
 
-// Registers the content types of what the player sees and touches around the level: the follow
-// camera, the effects manager, scenery parallax, prop slots and props, the tap test, decoration
-// groups, the power bar and the in-round interface. Called by registerGameComponents.
-void registerPresentationComponents();
+// The field tables of what the round looks like: camera, effects, backdrops, the end screen.
+engine::ComponentTables presentationComponents();
 
 } // namespace game

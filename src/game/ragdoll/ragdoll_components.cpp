@@ -1,0 +1,161 @@
+#include "game/ragdoll/ragdoll_components.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/physics/rigid_body.h"
+#include "game/content_fields.h"
+#include "game/ragdoll/doll.h"
+#include "game/ragdoll/doll_anima.h"
+#include "game/ragdoll/ground_detector.h"
+#include "game/ragdoll/kit.h"
+#include "game/ragdoll/vehicle.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+namespace game {
+namespace {
+
+using engine::FieldReader;
+using engine::Fields;
+using engine::Range;
+using engine::SceneObject;
+
+const char* const kBodyParts[] = {"Head",     "Hip",      "Spine",     "Chest",    "LeftArm",
+                                  "LeftHand", "RightArm", "RightHand", "LeftLeg",  "LeftKnee",
+                                  "LeftFoot", "RightLeg", "RightKnee", "RightFoot"};
+
+// The body parts the doll needs, each a rigid body of that exact name, once, below "Hip".
+void checkDollParts(SceneObject& root, const FieldReader& f) {
+    std::map<std::string, std::vector<SceneObject*>> byName;
+    for (engine::RigidBody* b : root.getComponentsInChildren<engine::RigidBody>(true))
+        byName[b->object().name()].push_back(&b->object());
+    for (const auto& [name, objects] : byName)
+        if (objects.size() > 1)
+            throw engine::ContentError(f.file(), f.path(), "two body parts are named \"" + name + "\"");
+    for (const char* name : kBodyParts)
+        if (!byName.count(name))
+            throw engine::ContentError(f.file(), f.path(),
+                                       std::string("the doll has no body part \"") + name +
+                                           "\" (a node of that name with a RigidBody)");
+    const SceneObject* hip = byName["Hip"].front();
+    for (const auto& [name, objects] : byName) {
+        if (name == "Hip") continue;
+        bool below = false;
+        for (const SceneObject* o = objects.front()->parentObject(); o; o = o->parentObject())
+            below = below || o == hip;
+        if (!below)
+            throw engine::ContentError(
+                f.file(), f.path(), "the body part \"" + name + "\" must hang below \"Hip\", the root part");
+    }
+}
+
+std::shared_ptr<const engine::ComponentTable> doll() {
+    auto t = engine::fieldsOf<Doll>("Doll", "The rider: fourteen named body parts below \"Hip\", each a "
+                                            "RigidBody, and how they break.");
+    t->before(checkDollParts);
+    identityFields(*t);
+    t->string("savedPrefix", &Doll::savedPrefix, "")
+        .color("mainColor", &Doll::mainColor, engine::Color{})
+        .custom("alterColor", "colour", "mainColor", "",
+                [](const FieldReader& f) -> Fields<Doll>::Apply {
+                    const engine::Color c = f.color("alterColor", f.color("mainColor", engine::Color{}));
+                    return [c](Doll& d, engine::BuildContext*) { d.alterColor = c; };
+                })
+        .integer("partBreakForce", &Doll::partBreakForce, 30, Range::from(0, bounds::kForce))
+        .note("the impact that breaks a part off")
+        .integer("partJointBreakForce", &Doll::partJointBreakForce, 4000,
+                 Range::above(0, bounds::kForce).named("force"))
+        .integer("minDamage", &Doll::minDamage, 8, Range::from(0, bounds::kForce))
+        .note("the smallest impact that counts; at most partBreakForce")
+        .check([](const Doll& d, const FieldReader& f) {
+            if (d.partBreakForce < d.minDamage)
+                f.fail("partBreakForce", "expected 0 <= minDamage <= partBreakForce");
+        })
+        .number("pushForce", &Doll::pushForce, 100.0f, Range::from(0, 100000).named("force"))
+        .note("the launch's push on a doll without a vehicle")
+        .node("pushStart", &Doll::pushStart)
+        .node("pushEnd", &Doll::pushEnd)
+        .nodes("Holders",
+               [](Doll& d, std::vector<SceneObject*> nodes) {
+                   for (SceneObject* n : nodes) d.Holders.emplace_back(n);
+               })
+        .component("scream", &Doll::scream)
+        .component("ouch", &Doll::ouch)
+        .number("flyDownPhaseTime", &Doll::flyDownPhaseTime, 0.6f, Range::above(0, 60).named("cycle length"))
+        .note("seconds")
+        .number("springForce", &Doll::springForce, 200.0f, Range::from(0, 1e6).named("strength"));
+    layersField(*t, "groundLayer", &Doll::groundLayer);
+    t->number("holderBreakForce", &Doll::holderBreakForce, 2000.0f, Range::from(0, bounds::kForce));
+    inlineTemplateField(*t, "bloodPrefab", &Doll::bloodPrefab);
+    inlineTemplateField(*t, "bloodTearPrefab", &Doll::bloodTearPrefab);
+    inlineTemplateField(*t, "dollAudioPrefab", &Doll::dollAudioPrefab);
+    clipField(*t, "ouchClip", &Doll::ouchClip);
+    clipField(*t, "screamClip", &Doll::screamClip);
+    t->boolean("allowSound", &Doll::allowSound, true).node("dollCustomFace", &Doll::dollCustomFace);
+    return t;
+}
+
+// A joint threshold of a vehicle: absent or null, the joints hold whatever happens.
+void vehicleThreshold(Fields<Vehicle>& t, const char* name, float Vehicle::*to) {
+    const std::string key = name;
+    const Range r = Range::above(0, 1e9).named("force");
+    t.custom(name, "number or null", "null (never breaks)", r.text(),
+             [key, to, r](const FieldReader& f) -> Fields<Vehicle>::Apply {
+                 float v = Vehicle::kUnbreakable;
+                 if (f.has(key) && !f.json()[key].is_null())
+                     v = static_cast<float>(engine::detail::checkedNumber(f, key, r, false));
+                 return [to, v](Vehicle& c, engine::BuildContext*) { c.*to = v; };
+             });
+}
+
+std::shared_ptr<const engine::ComponentTable> vehicle() {
+    auto t = engine::fieldsOf<Vehicle>("Vehicle", "What the doll rides: its parts hold the doll's holders "
+                                                  "and break away from each other.");
+    identityFields(*t);
+    t->string("prefix", &Vehicle::prefix, "NoVehicle")
+        .required()
+        .note("the pose set the doll takes on it")
+        .check([](const Vehicle& v, const FieldReader& f) {
+            const auto& sets = DollAnima::poseSets();
+            if (std::none_of(sets.begin(), sets.end(), [&](const auto& s) { return s.first == v.prefix; }))
+                f.fail("prefix", "\"" + v.prefix + "\" is not a pose set");
+        })
+        .integer("holdMultiple", &Vehicle::holdMultiple, 1, Range::from(1, 1000));
+    vehicleThreshold(*t, "breakForce", &Vehicle::breakForce);
+    vehicleThreshold(*t, "breakTorque", &Vehicle::breakTorque);
+    t->number("targetVelocity", &Vehicle::targetVelocity, 0.0f, Range::from(-100000, 100000))
+        .note("the wheels' speed at full power, degrees per second; negative rolls to the right")
+        .number("force", &Vehicle::force, 0.0f, Range::from(0, bounds::kForce).named("motor strength"))
+        .note("the wheel motor's largest torque at full power");
+    clipField(*t, "vehicleEngine", &Vehicle::vehicleEngine);
+    inlineTemplateField(*t, "vehicleAudioPrefab", &Vehicle::vehicleAudioPrefab);
+    t->boolean("allowSound", &Vehicle::allowSound, true);
+    return t;
+}
+
+std::shared_ptr<const engine::ComponentTable> kit() {
+    auto t = engine::fieldsOf<Kit>("Kit", "Something fastened to one body part (a rocket, a jetpack).");
+    identityFields(*t);
+    t->integer("useCount", &Kit::useCount, 0, Range::from(0, bounds::kCount))
+        .string("partToAttach", &Kit::partToAttach, "")
+        .required()
+        .check([](const Kit& k, const FieldReader& f) {
+            if (std::none_of(std::begin(kBodyParts), std::end(kBodyParts),
+                             [&](const char* n) { return k.partToAttach == n; }))
+                f.fail("partToAttach", "there is no body part \"" + k.partToAttach + "\"");
+        })
+        .vec3("localAttachPosition", &Kit::localAttachPosition, glm::vec3(0.0f),
+              Range::from(-bounds::kPlace, bounds::kPlace));
+    return t;
+}
+
+} // namespace
+
+engine::ComponentTables ragdollComponents() {
+    auto ground = engine::fieldsOf<Ground>("Ground", "What the doll lands on; hard landings raise dust.");
+    ground->number("minForceToParticle", &Ground::minForceToParticle, 65.0f, Range::from(0, bounds::kForce));
+    return {doll(), vehicle(), kit(), engine::fieldsOf<DollAnima>("DollAnima", "Poses the doll."), ground};
+}
+
+} // namespace game

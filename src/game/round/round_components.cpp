@@ -1,0 +1,84 @@
+#include "game/round/round_components.h"
+
+#include "engine/ui/filled_sprite.h"
+#include "game/content_fields.h"
+#include "game/round/game_controller.h"
+#include "game/round/game_time_manager.h"
+#include "game/round/ingame_raycast_prop.h"
+#include "game/round/level.h"
+#include "game/round/power_bar.h"
+#include "game/round/prop.h"
+#include "game/round/prop_placer.h"
+#include "game/round/random_hexagon.h"
+#include "game/round/slow_time_on_hit.h"
+
+namespace game {
+
+using engine::FieldReader;
+using engine::Fields;
+using engine::Range;
+
+engine::ComponentTables roundComponents() {
+    auto controller = engine::fieldsOf<GameController>("GameController", "Runs the round: spawning, launch, "
+                                                                         "scoring and the end.");
+    controller->node("videobtn", &GameController::videobtn)
+        .node("videolock", &GameController::videolock)
+        .node("propsButton", &GameController::propsButton)
+        .node("useKitButton", &GameController::useKitButton)
+        .node("ejectButton", &GameController::ejectButton)
+        .node("UIs", &GameController::UIs)
+        .node("rateDialog", &GameController::rateDialog)
+        .node("lbCount", &GameController::lbCount);
+
+    auto level = engine::fieldsOf<Level>("Level", "The root of a level: its id, bounds and spawn points.");
+    level->integer("levelID", &Level::levelID, 0, Range::from(0, bounds::kCount))
+        .required()
+        .integer("price", &Level::price, 0, Range::from(0, bounds::kPrice))
+        .custom("levelName", "string", "the node's name", "",
+                [](const FieldReader& f) -> Fields<Level>::Apply {
+                    if (!f.has("levelName"))
+                        return [](Level& l, engine::BuildContext*) { l.levelName = l.object().name(); };
+                    const std::string name = f.string("levelName");
+                    return [name](Level& l, engine::BuildContext*) { l.levelName = name; };
+                })
+        .node("noVehicleSpawn", &Level::noVehicleSpawn)
+        .required()
+        .node("vehicleSpawn", &Level::vehicleSpawn)
+        .required()
+        .vec2("xBound", &Level::xBound, glm::vec2(-50.0f, 50.0f),
+              Range::from(-bounds::kPlace, bounds::kPlace))
+        .note("where a doll counts as out of the level, left and right")
+        .vec2("yBound", &Level::yBound, glm::vec2(0.0f, 30.0f), Range::from(-bounds::kPlace, bounds::kPlace));
+
+    auto prop = engine::fieldsOf<Prop>("Prop", "An item the player places in the level before the launch.");
+    prop->integer("id", &Prop::id, -1, Range::from(-1, bounds::kCount))
+        .integer("price", &Prop::price, 0, Range::from(0, bounds::kPrice))
+        .custom("itemName", "string", "the node's name", "", [](const FieldReader& f) -> Fields<Prop>::Apply {
+            if (!f.has("itemName"))
+                return [](Prop& p, engine::BuildContext*) { p.itemName = p.object().name(); };
+            const std::string name = f.string("itemName");
+            return [name](Prop& p, engine::BuildContext*) { p.itemName = name; };
+        });
+
+    auto raycast =
+        engine::fieldsOf<IngameRaycastProp>("IngameRaycastProp", "Finds the prop slot under the pointer.");
+    layersField(*raycast, "propPlacerLayers", &IngameRaycastProp::propPlacerMask);
+
+    auto bar = engine::fieldsOf<PowerBar>("PowerBar", "The launch power bar and the buttons beside it.");
+    bar->component("imageSprite", &PowerBar::imageSprite)
+        .node("dismount", &PowerBar::dismount)
+        .node("reset", &PowerBar::reset)
+        .node("ready", &PowerBar::ready);
+
+    return {controller,
+            engine::fieldsOf<GameTimeManager>("GameTimeManager", "Slows and restores the round's time."),
+            engine::fieldsOf<SlowTimeOnHit>("SlowTimeOnHit", "Slows time for a moment on a hard hit."),
+            level,
+            engine::fieldsOf<PropPlacer>("PropPlacer", "A slot where a prop can be placed."),
+            prop,
+            raycast,
+            engine::fieldsOf<RandomHexagon>("RandomHexagon", "Lays out the level's background hexagons."),
+            bar};
+}
+
+} // namespace game

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/content/field_table.h"
+
+namespace game {
+
+// The field tables of the round: its controller, clock, level, props and power bar.
+engine::ComponentTables roundComponents();
+
+} // namespace game
