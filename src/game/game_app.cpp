@@ -9,6 +9,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/gallery.h"
 #include "game/ads/reward_break.h"
+#include "game/content_check.h"
 #include "game/game_components.h"
 #include "game/game_options.h"
 #include "game/headless_round.h"
@@ -240,6 +241,12 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
 int runGame(int argc, char** argv) {
     GameOptions options;
     if (auto code = parseGameOptions(argc, argv, options)) return *code;
+    if (options.contentReference) {
+        registerGameComponents();
+        std::cout << engine::contentReference();
+        return 0;
+    }
+    if (options.checkContent) return runContentCheck(options.checkContentDir);
     PlayerPersistentData::unlockAllFromCommandLine = options.unlockAll;
     GameFlowData::languageOverride = options.app.lang;
     if (options.app.headless) {

@@ -67,6 +67,14 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     cli.add_flag("--gallery", o.gallery, "Show every widget, sprite and sample text, for review");
     cli.add_flag("--render-test", o.renderTest, "Show every shape kind and a particle burst, for review");
     cli.add_flag("--unlock-all", o.unlockAll, "Own every doll, vehicle, kit, prop and level for this run");
+    auto* check =
+        cli.add_option("--check-content", o.checkContentDir,
+                       "Check every file of a content folder (default: the shipped one); problems on "
+                       "stderr, exit 1 on any")
+            ->expected(0, 1)
+            ->type_name("[DIR]");
+    cli.add_flag("--content-reference", o.contentReference,
+                 "Print the reference of every component's fields (docs/content.md)");
     engine::refuseEmptyValues(cli);
     try {
         cli.parse(argc, argv);
@@ -85,6 +93,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
                              "shot.png\n");
         return engine::kUsageError;
     }
+    o.checkContent = check->count() > 0;
     for (std::size_t i = 0; i + 1 < at.size(); i += 2) {
         float t = 0.0f;
         if (!parseSeconds(at[i], t)) {

@@ -31,6 +31,10 @@ struct GameOptions {
     bool renderTest = false;
     // Every item and level counts as owned (for trying content; never set in a shipping build).
     bool unlockAll = false;
+    // --check-content [DIR] (empty: the shipped folder) and --content-reference.
+    bool checkContent = false;
+    std::string checkContentDir;
+    bool contentReference = false;
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (0 after --help or

@@ -219,12 +219,13 @@ void FieldReader::allowOnly(const std::vector<std::string>& keys) const {
         if (std::find(keys.begin(), keys.end(), it.key()) != keys.end()) continue;
         // A misspelt field is the usual cause: name the closest accepted one when it is close.
         std::string nearest;
-        std::size_t best = std::max<std::size_t>(2, it.key().size() / 2) + 1;
+        std::size_t best = std::string::npos;
         std::string accepted;
         for (const auto& k : keys) {
             accepted += (accepted.empty() ? "" : ", ") + k;
             const std::size_t d = editDistance(it.key(), k);
-            if (d < best) best = d, nearest = k;
+            const std::size_t close = std::max<std::size_t>(2, std::max(it.key().size(), k.size()) / 2);
+            if (d <= close && d < best) best = d, nearest = k;
         }
         fail(it.key(), "unknown field" +
                            (nearest.empty() ? std::string() : " (did you mean \"" + nearest + "\"?)") +

@@ -13,7 +13,7 @@ namespace engine {
 
 std::string readableNumber(double v) {
     if (std::isinf(v)) return v > 0 ? "infinity" : "-infinity";
-    if (v == std::floor(v) && std::abs(v) < 1e9) return fmt::format("{:.0f}", v);
+    if (v == std::floor(v) && std::abs(v) < 1e15) return fmt::format("{:.0f}", v);
     return fmt::format("{:.6g}", v);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
+#include "engine/core/scene.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,6 +68,24 @@ std::unique_ptr<SceneBuilder> makeContentSceneBuilder(const std::string& name) {
     const std::string file = "scenes/" + name + ".json";
     if (!Resources::isSafePath(file) || !Resources::exists(file)) return nullptr;
     return std::make_unique<ContentSceneBuilder>(file);
+}
+
+std::optional<std::string> sceneProblem(const std::string& name) {
+    auto builder = makeContentSceneBuilder(name);
+    if (!builder) return "scenes/" + name + ".json: /: no such scene";
+    // The same slices as a real load, into a stage whose build is never closed: nothing wakes.
+    Scene stage("content check");
+    stage.beginBuild();
+    std::optional<std::string> problem;
+    try {
+        while (!builder->step(stage)) {
+        }
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    stage.clear();
+    stage.endBuild();
+    return problem;
 }
 
 } // namespace engine

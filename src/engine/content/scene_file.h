@@ -3,6 +3,7 @@
 #include "engine/core/scene_manager.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -13,5 +14,9 @@ namespace engine {
 // so a load spreads over frames. A node path starting with "/" may name an object of an earlier root.
 // Returns nothing when there is no such file; a broken file throws ContentError when stepped.
 std::unique_ptr<SceneBuilder> makeContentSceneBuilder(const std::string& name);
+
+// Builds every object of content/scenes/<name>.json in a throwaway scene that never wakes and
+// reports the first problem (file, JSON path and what is wrong), or nothing when the scene builds.
+std::optional<std::string> sceneProblem(const std::string& name);
 
 } // namespace engine

@@ -170,6 +170,22 @@ const std::vector<std::pair<std::string, int>>& DollAnima::poseSets() {
     return sets;
 }
 
+std::vector<std::string> DollAnima::poseSetProblems() {
+    std::vector<std::string> out;
+    for (const auto& [prefix, size] : poseSets()) {
+        try {
+            if (!engine::Resources::exists("poses/" + prefix + ".json"))
+                out.push_back("poses/" + prefix + ".json: /: missing (a vehicle uses the set \"" + prefix +
+                              "\")");
+            else
+                parsePoseSet(prefix, size);
+        } catch (const engine::ContentError& e) {
+            out.push_back(e.what());
+        }
+    }
+    return out;
+}
+
 void DollAnima::awake() {
     anima = object().getComponent<Animator>();
     if (!anima) anima = &object().addComponent<Animator>();

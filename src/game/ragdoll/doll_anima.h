@@ -77,6 +77,8 @@ public:
 
     // The pose sets in the order they are filled, with their sizes.
     static const std::vector<std::pair<std::string, int>>& poseSets();
+    // Reads every pose set's file afresh and reports each one that is broken.
+    static std::vector<std::string> poseSetProblems();
 
     void awake() override;
 
