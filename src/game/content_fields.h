@@ -36,73 +36,63 @@ template <typename C> void identityFields(engine::Fields<C>& t) {
 
 // A template named by its content path ("effects/dust"), loaded while the owner's file is read.
 template <typename C, typename T>
-void templateField(engine::Fields<C>& t, const char* name, T to, const char* what, bool required = false) {
-    const std::string key = name;
+void templateField(engine::Fields<C>& t, const char* name, T to, const char* what) {
     const std::string kind = what;
-    t.custom(name, "content path of a template", required ? "required" : "none", "",
-             [key, to, kind, required](const engine::FieldReader& f) -> typename engine::Fields<C>::Apply {
-                 if (!f.has(key)) {
-                     if (required) f.fail(key, "missing field");
-                     return {};
-                 }
-                 const std::string path = f.string(key);
-                 std::shared_ptr<const engine::Template> tmpl;
-                 try {
-                     tmpl = engine::Resources::loadTemplate(path);
-                 } catch (const engine::ContentError& e) {
-                     f.fail(key, "the " + kind + " \"" + path + "\" is broken: " + e.what());
-                 }
-                 if (!tmpl) f.fail(key, "no " + kind + " at \"" + path + "\"");
-                 return [to, tmpl](C& c, engine::BuildContext*) { c.*to = tmpl; };
-             });
+    t.template parsed<std::shared_ptr<const engine::Template>>(
+        name, "content path of a template", "none", "", to,
+        [kind](const engine::FieldReader& f, const std::string& key) {
+            const std::string path = f.string(key);
+            std::shared_ptr<const engine::Template> tmpl;
+            try {
+                tmpl = engine::Resources::loadTemplate(path);
+            } catch (const engine::ContentError& e) {
+                f.fail(key, "the " + kind + " \"" + path + "\" is broken: " + e.what());
+            }
+            if (!tmpl) f.fail(key, "no " + kind + " at \"" + path + "\"");
+            return tmpl;
+        });
 }
 
 // An effect or sound-node template written in place in the owner's file.
 template <typename C, typename T> void inlineTemplateField(engine::Fields<C>& t, const char* name, T to) {
-    const std::string key = name;
-    t.custom(name, "template node written in place", "none", "",
-             [key, to](const engine::FieldReader& f) -> typename engine::Fields<C>::Apply {
-                 if (!f.has(key) || f.json()[key].is_null()) return {};
-                 if (!f.json()[key].is_object())
-                     f.fail(key, "expected a template node written in place ({\"name\": ...})");
-                 std::shared_ptr<const engine::Template> tmpl =
-                     engine::Template::parse(f.json()[key], f.file() + " at " + f.pathOf(key));
-                 // Built only when the owner wakes, so check it now, while its owner's file is read.
-                 if (auto problem = engine::buildProblem(*tmpl))
-                     f.fail(key, "the template written here does not build: " + *problem);
-                 return [to, tmpl](C& c, engine::BuildContext*) { c.*to = tmpl; };
-             });
+    t.template parsed<std::shared_ptr<const engine::Template>>(
+        name, "template node written in place", "none", "", to,
+        [](const engine::FieldReader& f, const std::string& key) {
+            if (!f.json()[key].is_object())
+                f.fail(key, "expected a template node written in place ({\"name\": ...})");
+            std::shared_ptr<const engine::Template> tmpl =
+                engine::Template::parse(f.json()[key], f.file() + " at " + f.pathOf(key));
+            // Built only when the owner wakes, so check it now, while its owner's file is read.
+            if (auto problem = engine::buildProblem(*tmpl))
+                f.fail(key, "the template written here does not build: " + *problem);
+            return tmpl;
+        });
 }
 
 // One of the game's sounds by name.
 template <typename C, typename T> void clipField(engine::Fields<C>& t, const char* name, T to) {
-    const std::string key = name;
-    t.custom(name, "sound name", "none", "",
-             [key, to](const engine::FieldReader& f) -> typename engine::Fields<C>::Apply {
-                 if (!f.has(key) || f.json()[key].is_null()) return {};
-                 const std::string clip = f.string(key);
-                 const auto& known = engine::AudioClip::names();
-                 if (std::find(known.begin(), known.end(), clip) == known.end())
-                     f.fail(key, "there is no sound named \"" + clip + "\"");
-                 auto named = engine::AudioClip::named(clip);
-                 return [to, named](C& c, engine::BuildContext*) { c.*to = named; };
-             });
+    t.template parsed<std::shared_ptr<const engine::AudioClip>>(
+        name, "sound name", "none", "", to, [](const engine::FieldReader& f, const std::string& key) {
+            const std::string clip = f.string(key);
+            const auto& known = engine::AudioClip::names();
+            if (std::find(known.begin(), known.end(), clip) == known.end())
+                f.fail(key, "there is no sound named \"" + clip + "\"");
+            return engine::AudioClip::named(clip);
+        });
 }
 
 // A list of physics layers, 0..31, kept as a mask.
 template <typename C> void layersField(engine::Fields<C>& t, const char* name, engine::LayerMask C::*to) {
-    const std::string key = name;
-    t.custom(name, "list of layers", "every layer", "each 0 to 31",
-             [key, to](const engine::FieldReader& f) -> typename engine::Fields<C>::Apply {
-                 if (!f.has(key)) return {};
-                 engine::LayerMask mask = 0;
-                 for (float layer : f.numbers(key)) {
-                     if (layer < 0 || layer > 31 || layer != std::floor(layer))
-                         f.fail(key, "expected layers 0..31");
-                     mask |= engine::layerBit(static_cast<int>(layer));
-                 }
-                 return [to, mask](C& c, engine::BuildContext*) { c.*to = mask; };
-             });
+    t.template parsed<engine::LayerMask>(name, "list of layers", "every layer", "each 0 to 31", to,
+                                         [](const engine::FieldReader& f, const std::string& key) {
+                                             engine::LayerMask mask = 0;
+                                             for (float layer : f.numbers(key)) {
+                                                 if (layer < 0 || layer > 31 || layer != std::floor(layer))
+                                                     f.fail(key, "expected layers 0..31");
+                                                 mask |= engine::layerBit(static_cast<int>(layer));
+                                             }
+                                             return mask;
+                                         });
 }
 
 // Binders for node-path fields of factories written without a table (prefer a table's `node` and

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -127,22 +128,12 @@ public:
                             [](const FieldReader& f, const std::string& k) { return f.color(k); });
     }
     template <typename To> Fields& vec2(const char* name, To to, glm::vec2 def, Range r = {}) {
-        return value<glm::vec2>(name, "[x, y]", detail::vecText(&def.x, 2),
-                                r.bounded() ? "each " + r.text() : "", to, def,
-                                [r](const FieldReader& f, const std::string& k) {
-                                    const glm::vec2 v = f.vec2(k);
-                                    for (int i = 0; i < 2; ++i) detail::checkRange(f, k, v[i], r, false);
-                                    return v;
-                                });
+        return vector(name, "[x, y]", to, def, r,
+                      [](const FieldReader& f, const std::string& k) { return f.vec2(k); });
     }
     template <typename To> Fields& vec3(const char* name, To to, glm::vec3 def, Range r = {}) {
-        return value<glm::vec3>(name, "[x, y] or [x, y, z]", detail::vecText(&def.x, 3),
-                                r.bounded() ? "each " + r.text() : "", to, def,
-                                [r](const FieldReader& f, const std::string& k) {
-                                    const glm::vec3 v = f.vec3(k);
-                                    for (int i = 0; i < 3; ++i) detail::checkRange(f, k, v[i], r, false);
-                                    return v;
-                                });
+        return vector(name, "[x, y] or [x, y, z]", to, def, r,
+                      [](const FieldReader& f, const std::string& k) { return f.vec3(k); });
     }
     // One of a set of names, each standing for a value (an enum, an index).
     template <typename To, typename E>
@@ -183,42 +174,48 @@ public:
 
     // A node path (see BuildContext::objectRef); absent or null leaves the field empty.
     Fields& node(const char* name, Ref<SceneObject> C::*member) {
-        info_.push_back({name, "node path", "none", "", "", nullptr});
-        const std::string key = name;
-        reads_.push_back([key, member](const FieldReader& f) -> Apply {
-            if (!f.has(key) || f.json()[key].is_null()) return {};
-            f.string(key); // a wrong kind fails now, with the other fields
-            return [f, key, member](C& c, BuildContext* ctx) {
-                ctx->objectRef(
-                    f, key, [&c, member](SceneObject& o) { c.*member = &o; }, true);
-            };
-        });
-        return *this;
+        return path(
+            name, "node path",
+            [member](C& c, SceneObject& o, const FieldReader&, const std::string&) { c.*member = &o; });
     }
     // A node path to a node that carries a T; the node is checked when the paths resolve.
     template <typename T> Fields& component(const char* name, Ref<T> C::*member) {
-        info_.push_back(
-            {name, "node path to a " + detail::componentTypeName(typeid(T)), "none", "", "", nullptr});
-        const std::string key = name;
-        reads_.push_back([key, member](const FieldReader& f) -> Apply {
-            if (!f.has(key) || f.json()[key].is_null()) return {};
-            f.string(key);
-            return [f, key, member](C& c, BuildContext* ctx) {
-                ctx->objectRef(
-                    f, key,
-                    [&c, member, f, key](SceneObject& o) {
-                        T* target = o.getComponent<T>();
-                        if (!target)
+        const std::string target = detail::componentTypeName(typeid(T));
+        const bool vowel = std::string("AEIOU").find(target.front()) != std::string::npos;
+        return path(name, std::string("node path to ") + (vowel ? "an " : "a ") + target,
+                    [member](C& c, SceneObject& o, const FieldReader& f, const std::string& key) {
+                        T* found = o.getComponent<T>();
+                        if (!found)
                             f.fail(key, "the node \"" + o.name() + "\" lacks the component this needs");
-                        c.*member = target;
-                    },
-                    true);
-            };
-        });
+                        c.*member = found;
+                    });
+    }
+    // Several node-path fields of one kind at once.
+    Fields& nodes(std::initializer_list<std::pair<const char*, Ref<SceneObject> C::*>> list) {
+        for (const auto& [name, member] : list) node(name, member);
         return *this;
     }
+    template <typename T>
+    Fields& components(std::initializer_list<std::pair<const char*, Ref<T> C::*>> list) {
+        for (const auto& [name, member] : list) component(name, member);
+        return *this;
+    }
+    // A field whose value only a reader of its own can make (a sound, a template, a layer list):
+    // absent or null leaves the component's value as it is.
+    template <typename T, typename To, typename Parse>
+    Fields& parsed(const char* name, std::string kind, std::string def, std::string range, To to,
+                   Parse parse) {
+        const std::string key = name;
+        return custom(name, std::move(kind), std::move(def), std::move(range),
+                      [key, to, parse](const FieldReader& f) -> Apply {
+                          if (!f.has(key) || f.json()[key].is_null()) return {};
+                          T v = parse(f, key);
+                          return [to, v](C& c, BuildContext*) { assign<T>(c, to, v); };
+                      });
+    }
+
     // A list of node paths, handed over once every one of them resolves.
-    Fields& nodes(const char* name, std::function<void(C&, std::vector<SceneObject*>)> assign) {
+    Fields& nodeList(const char* name, std::function<void(C&, std::vector<SceneObject*>)> assign) {
         info_.push_back({name, "list of node paths", "[]", "", "", nullptr});
         const std::string key = name;
         reads_.push_back([key, assign](const FieldReader& f) -> Apply {
@@ -317,6 +314,32 @@ private:
         reads_.push_back([key, to, def, get](const FieldReader& f) -> Apply {
             T v = f.has(key) ? get(f, key) : def;
             return [to, v](C& c, BuildContext*) { assign<T>(c, to, v); };
+        });
+        return *this;
+    }
+
+    template <typename V, typename To, typename ReadV>
+    Fields& vector(const char* name, const char* kind, To to, V def, Range r, ReadV read) {
+        return value<V>(name, kind, detail::vecText(&def.x, V::length()),
+                        r.bounded() ? "each " + r.text() : "", to, def,
+                        [r, read](const FieldReader& f, const std::string& k) {
+                            const V v = read(f, k);
+                            for (int i = 0; i < V::length(); ++i) detail::checkRange(f, k, v[i], r, false);
+                            return v;
+                        });
+    }
+
+    // A node path; `assign` gets the node once the paths resolve.
+    template <typename Assign> Fields& path(const char* name, std::string kind, Assign assign) {
+        info_.push_back({name, std::move(kind), "none", "", "", nullptr});
+        const std::string key = name;
+        reads_.push_back([key, assign](const FieldReader& f) -> Apply {
+            if (!f.has(key) || f.json()[key].is_null()) return {};
+            f.string(key); // a wrong kind fails now, with the other fields
+            return [f, key, assign](C& c, BuildContext* ctx) {
+                ctx->objectRef(
+                    f, key, [&c, f, key, assign](SceneObject& o) { assign(c, o, f, key); }, true);
+            };
         });
         return *this;
     }

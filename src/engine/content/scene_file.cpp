@@ -2,7 +2,6 @@
 
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
-#include "engine/core/scene.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,19 +72,11 @@ std::unique_ptr<SceneBuilder> makeContentSceneBuilder(const std::string& name) {
 std::optional<std::string> sceneProblem(const std::string& name) {
     auto builder = makeContentSceneBuilder(name);
     if (!builder) return "scenes/" + name + ".json: /: no such scene";
-    // The same slices as a real load, into a stage whose build is never closed: nothing wakes.
-    Scene stage("content check");
-    stage.beginBuild();
-    std::optional<std::string> problem;
-    try {
+    // The same slices as a real load, none of them woken.
+    return stagedBuildProblem([&builder](Scene& stage) {
         while (!builder->step(stage)) {
         }
-    } catch (const std::exception& e) {
-        problem = e.what();
-    }
-    stage.clear();
-    stage.endBuild();
-    return problem;
+    });
 }
 
 } // namespace engine

@@ -346,20 +346,24 @@ const std::optional<std::string>& Template::buildProblemOnce() const {
     return problem_;
 }
 
-std::optional<std::string> buildProblem(const Template& tmpl) {
-    // A scene of its own whose build is never closed: the copy's factories and node paths run, but
+std::optional<std::string> stagedBuildProblem(const std::function<void(Scene&)>& build) {
+    // A scene of its own whose build is never closed: the factories and node paths run, but
     // nothing wakes, so no body, sound or registration outlives the check.
     Scene stage("content check");
     stage.beginBuild();
     std::optional<std::string> problem;
     try {
-        instantiate(tmpl, stage);
+        build(stage);
     } catch (const std::exception& e) {
         problem = e.what();
     }
     stage.clear();
     stage.endBuild();
     return problem;
+}
+
+std::optional<std::string> buildProblem(const Template& tmpl) {
+    return stagedBuildProblem([&tmpl](Scene& stage) { instantiate(tmpl, stage); });
 }
 
 } // namespace engine

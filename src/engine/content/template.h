@@ -130,4 +130,8 @@ SceneObject* tryInstantiate(const Template& tmpl, Scene& scene, glm::vec3 positi
 // component's values, node paths, included templates.
 std::optional<std::string> buildProblem(const Template& tmpl);
 
+// Runs `build` on a throwaway scene whose build is never closed, so nothing it makes wakes, and
+// reports the first problem it raises (the checks of templates and scenes).
+std::optional<std::string> stagedBuildProblem(const std::function<void(Scene&)>& build);
+
 } // namespace engine

@@ -17,26 +17,23 @@ engine::ComponentTables hudComponents() {
     auto hud =
         engine::fieldsOf<H>("IngameUIController", "The round's screen: score, buttons, pause and end.");
     hud->component("pBar", &H::pBar)
-        .node("groupBottomPropPlacing", &H::groupBottomPropPlacing)
-        .node("groupBottomSimulating", &H::groupBottomSimulating)
-        .node("simulating", &H::simulating)
-        .node("pause", &H::pause)
-        .node("endgame", &H::endgame)
+        .nodes({{"groupBottomPropPlacing", &H::groupBottomPropPlacing},
+                {"groupBottomSimulating", &H::groupBottomSimulating},
+                {"simulating", &H::simulating},
+                {"pause", &H::pause},
+                {"endgame", &H::endgame}})
         .component("endgameController", &H::endgameController)
-        .component("lbScore", &H::lbScore)
-        .component("lbBest", &H::lbBest)
+        .components<engine::Label>({{"lbScore", &H::lbScore}, {"lbBest", &H::lbBest}})
         .component("iMultilang", &H::iMultilang)
-        .component("buttonGrid", &H::buttonGrid)
-        .component("simulatingGrid", &H::simulatingGrid)
-        .node("propsButton", &H::propsButton)
-        .node("useKitButton", &H::useKitButton)
-        .node("ejectButton", &H::ejectButton)
+        .components<engine::Grid>({{"buttonGrid", &H::buttonGrid}, {"simulatingGrid", &H::simulatingGrid}})
+        .nodes({{"propsButton", &H::propsButton},
+                {"useKitButton", &H::useKitButton},
+                {"ejectButton", &H::ejectButton}})
         .component("lbCount", &H::lbCount)
         .component("launchButton", &H::launchButton)
         .node("slowCue", &H::slowCue)
         .note("the slow-motion cue: a vignette and the real seconds left")
-        .component("lbSlowTime", &H::lbSlowTime)
-        .component("lbPoseCount", &H::lbPoseCount);
+        .components<engine::Label>({{"lbSlowTime", &H::lbSlowTime}, {"lbPoseCount", &H::lbPoseCount}});
 
     auto vignette = engine::widgetFields<SlowMotionVignette>(
         "SlowMotionVignette",

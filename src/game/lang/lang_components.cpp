@@ -10,46 +10,30 @@ engine::ComponentTables langComponents() {
     using I = IngameMultilang;
     auto round =
         engine::fieldsOf<I>("IngameMultilang", "Puts the chosen language's texts on the round's labels.");
-    round->component("lbScore", &I::lbScore)
-        .component("lbBest", &I::lbBest)
-        .component("lbDismount", &I::lbDismount)
-        .component("lbReady", &I::lbReady)
-        .component("lbReset", &I::lbReset)
-        .component("lbClearProp", &I::lbClearProp)
-        .component("lbPause", &I::lbPause)
-        .component("lbToMenu", &I::lbToMenu)
-        .component("lbResume", &I::lbResume)
-        .component("lbeject", &I::lbeject)
-        .component("lbusekit", &I::lbusekit)
-        .component("lbComplete", &I::lbComplete)
-        .component("lbcoins", &I::lbcoins)
-        .component("lbdamage", &I::lbdamage)
-        .component("lbair", &I::lbair)
-        .component("lbflip", &I::lbflip)
-        .component("lbbone", &I::lbbone)
-        .component("lbvehicle", &I::lbvehicle)
-        .component("lbdis", &I::lbdis)
-        .component("lbagain", &I::lbagain)
-        .component("lbtolevel", &I::lbtolevel)
-        .component("lbDoll", &I::lbDoll)
-        .component("lbVehicle", &I::lbVehicle)
-        .component("lbProps", &I::lbProps)
-        .component("lbKit", &I::lbKit)
-        .component("lbPose", &I::lbPose);
+    round->components<engine::Label>(
+        {{"lbScore", &I::lbScore}, {"lbBest", &I::lbBest},       {"lbDismount", &I::lbDismount},
+         {"lbReady", &I::lbReady}, {"lbReset", &I::lbReset},     {"lbClearProp", &I::lbClearProp},
+         {"lbPause", &I::lbPause}, {"lbToMenu", &I::lbToMenu},   {"lbResume", &I::lbResume},
+         {"lbeject", &I::lbeject}, {"lbusekit", &I::lbusekit},   {"lbComplete", &I::lbComplete},
+         {"lbcoins", &I::lbcoins}, {"lbdamage", &I::lbdamage},   {"lbair", &I::lbair},
+         {"lbflip", &I::lbflip},   {"lbbone", &I::lbbone},       {"lbvehicle", &I::lbvehicle},
+         {"lbdis", &I::lbdis},     {"lbagain", &I::lbagain},     {"lbtolevel", &I::lbtolevel},
+         {"lbDoll", &I::lbDoll},   {"lbVehicle", &I::lbVehicle}, {"lbProps", &I::lbProps},
+         {"lbKit", &I::lbKit},     {"lbPose", &I::lbPose}});
 
     using M = MenuMultilang;
     auto menu =
         engine::fieldsOf<M>("MenuMultilang", "Puts the chosen language's texts on the menu's labels.");
-    menu->component("lbtap", &M::lbtap)
-        .component("lbshopcoin", &M::lbshopcoin)
-        .component("lbtitledaily", &M::lbtitledaily)
-        .component("lbtitleachie", &M::lbtitleachie)
-        .component("lbearnedachie", &M::lbearnedachie)
-        .component("lbtitleselectmap", &M::lbtitleselectmap)
-        .component("lbchar", &M::lbchar)
-        .component("lbveh", &M::lbveh)
-        .component("lbkit", &M::lbkit)
-        .component("lbprop", &M::lbprop);
+    menu->components<engine::Label>({{"lbtap", &M::lbtap},
+                                     {"lbshopcoin", &M::lbshopcoin},
+                                     {"lbtitledaily", &M::lbtitledaily},
+                                     {"lbtitleachie", &M::lbtitleachie},
+                                     {"lbearnedachie", &M::lbearnedachie},
+                                     {"lbtitleselectmap", &M::lbtitleselectmap},
+                                     {"lbchar", &M::lbchar},
+                                     {"lbveh", &M::lbveh},
+                                     {"lbkit", &M::lbkit},
+                                     {"lbprop", &M::lbprop}});
 
     auto label =
         engine::fieldsOf<LangLabel>("LangLabel", "Shows a language pack's text on the node's Label.");

@@ -25,7 +25,7 @@ engine::ComponentTables menuComponents() {
     auto shop = engine::fieldsOf<ShopCoinUI>("ShopCoinUI", "The coin shop panel.");
     shop->component("lbCoin", &ShopCoinUI::lbCoin)
         .node("panelShopCoin", &ShopCoinUI::panelShopCoin)
-        .nodes("listShopCoinItem", [](ShopCoinUI& s, std::vector<engine::SceneObject*> nodes) {
+        .nodeList("listShopCoinItem", [](ShopCoinUI& s, std::vector<engine::SceneObject*> nodes) {
             for (engine::SceneObject* n : nodes)
                 if (auto* item = n->getComponent<ShopCoinItem>()) s.listShopCoinItem.emplace_back(item);
         });
@@ -36,8 +36,7 @@ engine::ComponentTables menuComponents() {
         .string("price", &ShopCoinItem::price, "")
         .note("as shown, with its currency")
         .string("sku", &ShopCoinItem::sku, "")
-        .component("lbCoin", &ShopCoinItem::lbCoin)
-        .component("lbPrice", &ShopCoinItem::lbPrice)
+        .components<engine::Label>({{"lbCoin", &ShopCoinItem::lbCoin}, {"lbPrice", &ShopCoinItem::lbPrice}})
         .component("shopCoinUI", &ShopCoinItem::shopCoinUI);
 
     return {loader, engine::fieldsOf<MenuStart>("MenuStart", "The main menu."), shop, item};

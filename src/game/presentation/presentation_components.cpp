@@ -89,12 +89,14 @@ engine::ComponentTables presentationComponents() {
         .number("cameraSmoothTime", &IngameCamera::CameraSmoothTime, 0.01f, Range::from(0, 60));
 
     auto particles = engine::fieldsOf<GameParticlesManager>("GameParticlesManager", "The round's effects.");
-    effectField(*particles, "blood", &GameParticlesManager::bloodParticlePrefab);
-    effectField(*particles, "dust", &GameParticlesManager::dustParticlePrefab);
-    effectField(*particles, "gear", &GameParticlesManager::gearParticlePrefab);
-    effectField(*particles, "meteor", &GameParticlesManager::meteorParticle);
-    effectField(*particles, "explode", &GameParticlesManager::explodeParticle);
-    effectField(*particles, "exploSmall", &GameParticlesManager::exploSmallParticle);
+    using P = GameParticlesManager;
+    for (const auto& [name, member] : {std::pair{"blood", &P::bloodParticlePrefab},
+                                       {"dust", &P::dustParticlePrefab},
+                                       {"gear", &P::gearParticlePrefab},
+                                       {"meteor", &P::meteorParticle},
+                                       {"explode", &P::explodeParticle},
+                                       {"exploSmall", &P::exploSmallParticle}})
+        effectField(*particles, name, member);
 
     auto parallax = engine::fieldsOf<Parallax>("Parallax", "A backdrop that moves slower than the camera.");
     parallax->number("factor", &Parallax::factor, 0.5f, Range::from(0, 1))
@@ -107,22 +109,23 @@ engine::ComponentTables presentationComponents() {
     using E = EndgameUIController;
     auto endgame = engine::fieldsOf<E>("EndgameUIController", "The end screen: the score by category and "
                                                               "what to do next.");
-    endgame->component("coin", &E::coin)
-        .component("damage", &E::damage)
-        .component("air", &E::air)
-        .component("flip", &E::flip)
-        .component("bone", &E::bone)
-        .component("vehicle", &E::vehicle)
-        .component("dismember", &E::dismember)
-        .component("total", &E::total)
-        .component("best", &E::best)
+    endgame
+        ->components<engine::Label>({{"coin", &E::coin},
+                                     {"damage", &E::damage},
+                                     {"air", &E::air},
+                                     {"flip", &E::flip},
+                                     {"bone", &E::bone},
+                                     {"vehicle", &E::vehicle},
+                                     {"dismember", &E::dismember},
+                                     {"total", &E::total},
+                                     {"best", &E::best}})
         .component("grdButton", &E::grdButton)
         .component("highScoreBonus", &E::highScoreBonus)
-        .node("replayButton", &E::replayButton)
-        .node("tomenuButton", &E::tomenuButton)
-        .node("x2CoinButton", &E::x2CoinButton)
-        .node("unlockButton", &E::unlockButton)
-        .node("tryOnceMoreButton", &E::tryOnceMoreButton)
+        .nodes({{"replayButton", &E::replayButton},
+                {"tomenuButton", &E::tomenuButton},
+                {"x2CoinButton", &E::x2CoinButton},
+                {"unlockButton", &E::unlockButton},
+                {"tryOnceMoreButton", &E::tryOnceMoreButton}})
         .component("lbUnlockPrice", &E::lbUnlockPrice);
 
     return {camera, particles, parallax, hexagonPieces(), opener, endgame};

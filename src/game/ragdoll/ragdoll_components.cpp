@@ -76,10 +76,10 @@ std::shared_ptr<const engine::ComponentTable> doll() {
         .note("the launch's push on a doll without a vehicle")
         .node("pushStart", &Doll::pushStart)
         .node("pushEnd", &Doll::pushEnd)
-        .nodes("Holders",
-               [](Doll& d, std::vector<SceneObject*> nodes) {
-                   for (SceneObject* n : nodes) d.Holders.emplace_back(n);
-               })
+        .nodeList("Holders",
+                  [](Doll& d, std::vector<SceneObject*> nodes) {
+                      for (SceneObject* n : nodes) d.Holders.emplace_back(n);
+                  })
         .component("scream", &Doll::scream)
         .component("ouch", &Doll::ouch)
         .number("flyDownPhaseTime", &Doll::flyDownPhaseTime, 0.6f, Range::above(0, 60).named("cycle length"))

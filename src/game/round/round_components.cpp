@@ -21,14 +21,15 @@ using engine::Range;
 engine::ComponentTables roundComponents() {
     auto controller = engine::fieldsOf<GameController>("GameController", "Runs the round: spawning, launch, "
                                                                          "scoring and the end.");
-    controller->node("videobtn", &GameController::videobtn)
-        .node("videolock", &GameController::videolock)
-        .node("propsButton", &GameController::propsButton)
-        .node("useKitButton", &GameController::useKitButton)
-        .node("ejectButton", &GameController::ejectButton)
-        .node("UIs", &GameController::UIs)
-        .node("rateDialog", &GameController::rateDialog)
-        .node("lbCount", &GameController::lbCount);
+    using G = GameController;
+    controller->nodes({{"videobtn", &G::videobtn},
+                       {"videolock", &G::videolock},
+                       {"propsButton", &G::propsButton},
+                       {"useKitButton", &G::useKitButton},
+                       {"ejectButton", &G::ejectButton},
+                       {"UIs", &G::UIs},
+                       {"rateDialog", &G::rateDialog},
+                       {"lbCount", &G::lbCount}});
 
     auto level = engine::fieldsOf<Level>("Level", "The root of a level: its id, bounds and spawn points.");
     level->integer("levelID", &Level::levelID, 0, Range::from(0, bounds::kCount))
@@ -66,9 +67,7 @@ engine::ComponentTables roundComponents() {
 
     auto bar = engine::fieldsOf<PowerBar>("PowerBar", "The launch power bar and the buttons beside it.");
     bar->component("imageSprite", &PowerBar::imageSprite)
-        .node("dismount", &PowerBar::dismount)
-        .node("reset", &PowerBar::reset)
-        .node("ready", &PowerBar::ready);
+        .nodes({{"dismount", &PowerBar::dismount}, {"reset", &PowerBar::reset}, {"ready", &PowerBar::ready}});
 
     return {controller,
             engine::fieldsOf<GameTimeManager>("GameTimeManager", "Slows and restores the round's time."),

@@ -12,14 +12,14 @@ namespace game {
 engine::ComponentTables shopComponents() {
     auto shop = engine::fieldsOf<IngameShopUI>("IngameShopUI", "The in-round shop's list of items.");
     shop->component("grid", &IngameShopUI::grid).component("lbBanner", &IngameShopUI::lbBanner);
-    templateField(*shop, "shopItemUIPrefab", &IngameShopUI::shopItemUIPrefab, "row template", true);
+    templateField(*shop, "shopItemUIPrefab", &IngameShopUI::shopItemUIPrefab, "row template");
+    shop->required();
     shop->node("dialog", &IngameShopUI::dialog);
 
     auto row = engine::fieldsOf<ShopItemUI>("ShopItemUI", "One row of the in-round shop.");
-    row->component("labelName", &ShopItemUI::labelName)
-        .component("labelPrice", &ShopItemUI::labelPrice)
-        .component("sprItem", &ShopItemUI::sprItem)
-        .component("sprPrice", &ShopItemUI::sprPrice)
+    row->components<engine::Label>(
+           {{"labelName", &ShopItemUI::labelName}, {"labelPrice", &ShopItemUI::labelPrice}})
+        .components<engine::Sprite>({{"sprItem", &ShopItemUI::sprItem}, {"sprPrice", &ShopItemUI::sprPrice}})
         .node("locker", &ShopItemUI::locker);
     return {shop, row};
 }
