@@ -273,7 +273,7 @@ public:
     void readInto(C& out, const FieldReader& f) const {
         f.allowOnly(keys());
         for (const auto& key : required_)
-            if (!f.has(key)) f.fail(key, "missing field");
+            if (!f.has(key) || f.json()[key].is_null()) f.fail(key, "missing field");
         for (const auto& read : reads_)
             if (Apply a = read(f)) a(out, nullptr);
         for (const auto& fn : checks_) fn(out, f);
@@ -283,7 +283,7 @@ public:
         f.allowOnly(keys());
         if (before_) before_(o, f);
         for (const auto& key : required_)
-            if (!f.has(key)) f.fail(key, "missing field");
+            if (!f.has(key) || f.json()[key].is_null()) f.fail(key, "missing field");
         std::vector<Apply> applies;
         applies.reserve(reads_.size());
         for (const auto& read : reads_)

@@ -80,6 +80,7 @@ TEST_F(FieldTableTest, FaultsNameTheFieldTheValueAndTheRange) {
          "/components/0/teeth: expected a positive integer up to 200, found 0"},
         {R"(, "label": "", "torque": -0.25)", "found -0.25"},
         {"", "/components/0/label: missing field"},
+        {R"(, "label": null)", "/components/0/label: missing field"},
         {R"(, "label": "", "grip": "tight")", "/components/0/grip: expected one of loose, firm"},
         {R"(, "label": "", "axle": "Nowhere")",
          "/components/0/axle: the node path \"Nowhere\" names no node"},
