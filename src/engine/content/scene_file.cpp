@@ -17,12 +17,16 @@ public:
         if (next_ < roots_.size()) {
             const std::size_t i = next_++;
             try {
-                instantiate(*roots_[i], target);
+                references_.collect(target, file_, "/objects/" + std::to_string(i),
+                                    [&] { instantiate(*roots_[i], target); });
             } catch (const ContentError& e) {
                 throw anchored(e, i);
             }
         }
-        return next_ >= roots_.size();
+        if (next_ < roots_.size()) return false;
+        // Every root exists now: a node may name one that came after it.
+        references_.resolve(target);
+        return true;
     }
 
     float progress() const override {
@@ -58,6 +62,7 @@ private:
     std::string file_;
     bool parsed_ = false;
     std::vector<std::shared_ptr<Template>> roots_;
+    SceneReferences references_;
     std::size_t next_ = 0;
 };
 

@@ -235,10 +235,48 @@ SceneObject* BuildContext::lookup(const std::string& path) const {
     return t ? &t->object() : nullptr;
 }
 
+namespace {
+// The scene file whose roots are being built, if any (see SceneReferences).
+thread_local SceneReferences* tCollecting = nullptr;
+} // namespace
+
+void SceneReferences::collect(Scene& scene, const std::string& file, const std::string& prefix,
+                              const std::function<void()>& build) {
+    scene_ = &scene;
+    file_ = file;
+    prefix_ = prefix;
+    SceneReferences* outer = tCollecting;
+    tCollecting = this;
+    try {
+        build();
+    } catch (...) {
+        tCollecting = outer;
+        throw;
+    }
+    tCollecting = outer;
+}
+
+void SceneReferences::resolve(Scene& scene) {
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& w : waiting) {
+        SceneObject* target = scene.findIncludingInactive(w.path.substr(1));
+        if (!target) throw ContentError(w.file, w.jsonPath, "the node path \"" + w.path + "\" names no node");
+        w.assign(*target);
+    }
+}
+
 void BuildContext::resolveAll() {
     auto pending = std::move(pending_);
     pending_.clear();
+    SceneReferences* scene = tCollecting;
+    if (scene && scene->scene_ != &root_.scene()) scene = nullptr;
     for (auto& p : pending) {
+        if (scene && !p.path.empty() && p.path[0] == '/') {
+            const std::string where = file_ == scene->file_ ? scene->prefix_ + p.jsonPath : p.jsonPath;
+            scene->waiting_.push_back({p.path, file_, where, std::move(p.assign)});
+            continue;
+        }
         SceneObject* target = lookup(p.path);
         if (!target) {
             // "optional" lets a field be left out; a path that is written must name a node.

@@ -103,6 +103,34 @@ private:
     std::vector<Pending> pending_;
 };
 
+// Holds back the paths from the scene's roots ("/HUD/Count") while a scene file is built root by
+// root, so that a node may name a node of a root that comes later in the file; `resolve` runs once
+// every root exists, before anything of the scene wakes. Only copies built into the scene handed
+// to `collect` wait: a throwaway check built on the way resolves its own paths as usual.
+class SceneReferences {
+public:
+    // Runs `build`; scene paths its copies register wait here. Their JSON paths are reported
+    // under `prefix` when they come from `file` (a root's path within its scene file).
+    void collect(Scene& scene, const std::string& file, const std::string& prefix,
+                 const std::function<void()>& build);
+    // Resolves every waiting path in `scene`; one that names no node fails the build, naming the
+    // file and JSON path where it is written.
+    void resolve(Scene& scene);
+
+private:
+    friend class BuildContext;
+    struct Waiting {
+        std::string path;
+        std::string file;
+        std::string jsonPath;
+        std::function<void(SceneObject&)> assign;
+    };
+    Scene* scene_ = nullptr;
+    std::string file_;
+    std::string prefix_;
+    std::vector<Waiting> waiting_;
+};
+
 // Reads a component block's fields and attaches the component to the object.
 using ComponentFactory = std::function<void(SceneObject&, const FieldReader&, BuildContext&)>;
 
