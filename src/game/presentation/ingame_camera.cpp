@@ -5,7 +5,7 @@
 #include "engine/time/time.h"
 #include "game/presentation/smooth_damp.h"
 #include "game/ragdoll/doll.h"
-#include "game/round/game_controller.h"
+#include "game/round/core/round_context.h"
 
 #include <algorithm>
 #include <limits>
@@ -27,7 +27,7 @@ void IngameCamera::awake() {
     _transform = &transform();
     cam = object().getComponent<engine::Camera>();
     if (cam) _originOrtho = cam->orthographicSize;
-    if (!gc) gc = GameController::instance;
+    if (!gc) gc = RoundContext::instance;
 }
 
 float IngameCamera::OrthoSize() const { return cam ? cam->orthographicSize : 0.0f; }
@@ -38,9 +38,9 @@ void IngameCamera::setOrthoSize(float size) {
 }
 
 engine::SceneObject* IngameCamera::dollTarget() const {
-    GameController* g = gc ? gc.get() : GameController::instance.get();
-    if (!g || !g->currentDoll) return nullptr;
-    return g->currentDoll->transformToFollow();
+    RoundContext* g = gc ? gc.get() : RoundContext::instance.get();
+    Doll* doll = g ? g->roundDoll() : nullptr;
+    return doll ? doll->transformToFollow() : nullptr;
 }
 
 void IngameCamera::Shake(float duration, float strength) {

@@ -16,14 +16,14 @@ class Transform;
 
 namespace game {
 
-class GameController;
+class RoundContext;
 
 // Drives the gameplay scene's orthographic camera. Normally it springs after the doll's spine and
 // zooms out the farther the doll runs ahead; while props are placed it frames the level's prop
 // slots instead. It works once per physics step so that it moves in step with the bodies.
 class IngameCamera : public engine::Component {
 public:
-    engine::Ref<GameController> gc;
+    engine::Ref<RoundContext> gc;
     float _time = 0.1f;
     float _zoom = 0.2f;
     engine::Transform* _transform = nullptr;

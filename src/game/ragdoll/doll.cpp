@@ -20,8 +20,8 @@
 #include "game/ragdoll/ground_detector.h"
 #include "game/ragdoll/vehicle.h"
 #include "game/ragdoll/vehicle_part.h"
-#include "game/round/game_controller.h"
-#include "game/round/game_time_manager.h"
+#include "game/round/core/game_time_manager.h"
+#include "game/round/core/round_context.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -128,7 +128,7 @@ void Doll::start() {
     isGrounded = true;
     onVehicle = false;
     state = DOLL_SIMULATE_STATE::RELAX;
-    gc = GameController::instance;
+    gc = RoundContext::instance;
     for (auto& [name, ref] : parts) {
         DollPart* part = ref.get();
         if (!part) continue;
@@ -406,7 +406,7 @@ void Doll::measureHipTurn() {
 void Doll::fixedUpdate() {
     releaseJointsAfterOwnPush();
     if (!simulatingRound()) return;
-    GameController& round = *gc;
+    RoundContext& round = *gc;
     const double now = engine::Time::time();
     if (now - startSimulateTime > kTimeLimit) {
         round.endGame();
@@ -544,7 +544,7 @@ void Doll::update() {
     if (!simulatingRound()) return;
     if (flyingDown) flail();
     if (!holdVehicle()) {
-        if (gc->ejectButton) gc->ejectButton->setActive(false);
+        gc->dollLetGo();
         if (Vehicle* v = holdingVehicle.get()) v->stopEngine();
     }
 }

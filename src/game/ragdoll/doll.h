@@ -26,7 +26,7 @@ class Template;
 namespace game {
 
 class DollPart;
-class GameController;
+class RoundContext;
 class GroundDetector;
 class Vehicle;
 
@@ -79,7 +79,7 @@ public:
     float flyDownPhaseTime = 0.6f;
     float springForce = 200.0f;
     DOLL_SIMULATE_STATE state = DOLL_SIMULATE_STATE::RELAX;
-    engine::Ref<GameController> gc;
+    engine::Ref<RoundContext> gc;
     int currentPose = 0;
     engine::LayerMask groundLayer = engine::kAllLayers;
     float holderBreakForce = 2000.0f;

@@ -13,7 +13,7 @@
 #include "engine/time/time.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/particle_effects.h"
-#include "game/round/game_time_manager.h"
+#include "game/round/core/game_time_manager.h"
 
 #include <algorithm>
 

@@ -10,8 +10,8 @@
 #include "game/ragdoll/particle_effects.h"
 #include "game/ragdoll/vehicle_part.h"
 #include "game/ragdoll/vehicle_wheel.h"
-#include "game/round/game_controller.h"
-#include "game/round/game_time_manager.h"
+#include "game/round/core/game_time_manager.h"
+#include "game/round/core/round_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +105,7 @@ void Vehicle::onPartBreak(VehiclePart& part, float breakingForce) {
     ++totalBreaks;
     showGearParticle(part.transform().position());
     const float mass = part.rigidbody ? part.rigidbody->mass() : 0.0f;
-    if (GameController* gc = GameController::instance.get())
+    if (RoundContext* gc = RoundContext::instance.get())
         gc->score->addScore(breakScore(breakingForce, mass), SCORE_TYPE::VEHICLE);
 }
 

@@ -8,7 +8,6 @@
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
 #include "game/ads/open_ad.h"
-#include "game/menus/load_ui_async.h"
 #include "game/presentation/game_particles_manager.h"
 #include "game/presentation/ingame_camera.h"
 #include "game/progression/game_flow_data.h"
@@ -17,11 +16,12 @@
 #include "game/ragdoll/ground_detector.h"
 #include "game/ragdoll/kit.h"
 #include "game/ragdoll/vehicle.h"
-#include "game/round/game_time_manager.h"
+#include "game/round/core/game_time_manager.h"
 #include "game/round/level.h"
+#include "game/round/menu_loader.h"
 #include "game/round/prop_placer.h"
 #include "game/round/random_hexagon.h"
-#include "game/shop/ingame_shop_ui.h"
+#include "game/round/selection_list.h"
 
 #include <cmath>
 
@@ -30,8 +30,9 @@ namespace game {
 engine::Ref<GameController> GameController::instance;
 std::function<DebugKeys()> GameController::debugKeySource;
 
-GameController::GameController()
-    : score(std::make_unique<Score>([this] { return _currentState == GAMESTATE::SIMULATING; })) {}
+GameController::GameController() {
+    score = std::make_unique<Score>([this] { return _currentState == GAMESTATE::SIMULATING; });
+}
 
 GameController::~GameController() = default;
 
@@ -53,6 +54,7 @@ void GameController::awake() {
         return;
     }
     instance = this;
+    RoundContext::instance = this;
     gFData = GameFlowData::instance();
     registerMessage("ResetVideo_CallBack", [this] { ResetVideo_CallBack(); });
 }
@@ -218,6 +220,12 @@ void GameController::endGame() {
     }
 }
 
+Doll* GameController::roundDoll() const { return currentDoll.get(); }
+
+void GameController::dollLetGo() {
+    if (ejectButton) ejectButton->setActive(false);
+}
+
 void GameController::pauseGame() {
     prevPause = State();
     if (GameTimeManager::instance)
@@ -237,8 +245,8 @@ void GameController::resumeGame() {
 
 namespace {
 void loadMenuScene() {
-    if (LoadUIAsync::instance)
-        LoadUIAsync::instance->LoadMenu();
+    if (MenuLoader::instance)
+        MenuLoader::instance->LoadMenu();
     else if (auto* scenes = engine::SceneManager::active())
         scenes->loadSceneAsync("menu");
 }
@@ -430,8 +438,8 @@ void GameController::prevPose() {
 // ---- selection -----------------------------------------------------------------------------------
 
 namespace {
-IngameShopUI* shopOf(GameController& gc) {
-    if (!gc.ingameShopUI) gc.ingameShopUI = gc.scene().findObjectOfType<IngameShopUI>(true);
+SelectionList* shopOf(GameController& gc) {
+    if (!gc.ingameShopUI) gc.ingameShopUI = gc.scene().findObjectOfType<SelectionList>(true);
     return gc.ingameShopUI.get();
 }
 } // namespace
@@ -439,18 +447,18 @@ IngameShopUI* shopOf(GameController& gc) {
 void GameController::selectDolls() {
     engine::Log::info("AD");
     engine::HostActivity::call("ShowAD");
-    if (IngameShopUI* shop = shopOf(*this)) shop->showList(SHOP_TYPE::DOLL, nullptr);
+    if (SelectionList* shop = shopOf(*this)) shop->showList(SHOP_TYPE::DOLL, nullptr);
 }
 
 void GameController::selectVehicles() {
     engine::Log::info("AD");
     engine::HostActivity::call("ShowAD");
-    if (IngameShopUI* shop = shopOf(*this)) shop->showList(SHOP_TYPE::VEHICLE, nullptr);
+    if (SelectionList* shop = shopOf(*this)) shop->showList(SHOP_TYPE::VEHICLE, nullptr);
 }
 
 void GameController::selectKits() {
     OpenAD::Instance().YSAD("selectKitsAD");
-    if (IngameShopUI* shop = shopOf(*this)) shop->showList(SHOP_TYPE::KIT, nullptr);
+    if (SelectionList* shop = shopOf(*this)) shop->showList(SHOP_TYPE::KIT, nullptr);
 }
 
 void GameController::selectProps() {

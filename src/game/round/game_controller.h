@@ -4,8 +4,9 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "game/round/game_state.h"
-#include "game/round/score.h"
+#include "game/round/core/game_state.h"
+#include "game/round/core/round_context.h"
+#include "game/round/core/score.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ class GameFlowData;
 class IngameCamera;
 class GameParticlesManager;
 class PanelMission;
-class IngameShopUI;
+class SelectionList;
 
 class PropPlacer;
 class RandomHexagon;
@@ -33,7 +34,7 @@ struct DebugKeys {
 };
 
 // The single controller of the gameplay scene: it owns the round and drives it through its states.
-class GameController : public engine::Component {
+class GameController : public RoundContext {
 public:
     static engine::Ref<GameController> instance;
 
@@ -51,7 +52,7 @@ public:
     engine::Ref<engine::SceneObject> useKitButton;
     engine::Ref<engine::SceneObject> ejectButton;
     engine::Ref<IngameCamera> iCamera;
-    std::unique_ptr<Score> score;
+    // `score` is the round's own (RoundContext).
     int lastSelectedPose = 0;
     int lastDollID = 0;
     int lastVehicleID = -1;
@@ -61,14 +62,15 @@ public:
     engine::Ref<engine::SceneObject> UIs;
     engine::Ref<PanelMission> pMission;
     engine::Ref<engine::SceneObject> rateDialog;
-    engine::Ref<IngameShopUI> ingameShopUI;
+    engine::Ref<SelectionList> ingameShopUI;
     engine::Ref<engine::SceneObject> lbCount;
     std::string lbCountText; // what the countdown label shows
     bool counting = false;
     engine::SequenceHandle counter;
     GAMESTATE prevPause = GAMESTATE::JUST_LOADED;
 
-    GAMESTATE State() const { return _currentState; }
+    GAMESTATE State() const override { return _currentState; }
+    Doll* roundDoll() const override;
     void setState(GAMESTATE value);
 
     void awake() override;
@@ -77,15 +79,16 @@ public:
 
     void startNewGame();
     void spawnLevel();
-    void startSimulate(float amount);
-    void readySimulate();
-    void resetSimulate();
+    void startSimulate(float amount) override;
+    void readySimulate() override;
+    void resetSimulate() override;
     void ClickResetSimulate();
     void VideoClick();
     void ResetVideo_CallBack();
-    void startCountEndGame();
-    void stopCountEndgame();
-    void endGame();
+    void startCountEndGame() override;
+    void stopCountEndgame() override;
+    void endGame() override;
+    void dollLetGo() override;
     void pauseGame();
     void resumeGame();
     void toLevels();

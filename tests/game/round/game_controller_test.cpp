@@ -1,6 +1,6 @@
 #include "engine/host/host_activity.h"
+#include "game/round/core/slow_time_on_hit.h"
 #include "game/round/round_fixture.h"
-#include "game/round/slow_time_on_hit.h"
 
 #include <limits>
 

@@ -8,8 +8,8 @@
 #include "game/game_components.h"
 #include "game/progression/game_flow_data.h"
 #include "game/ragdoll/doll.h"
+#include "game/round/core/game_time_manager.h"
 #include "game/round/game_controller.h"
-#include "game/round/game_time_manager.h"
 
 #include <gtest/gtest.h>
 

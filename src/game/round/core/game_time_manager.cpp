@@ -1,9 +1,9 @@
-#include "game/round/game_time_manager.h"
+#include "game/round/core/game_time_manager.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/time/time.h"
-#include "game/round/game_controller.h"
-#include "game/round/slow_time_on_hit.h"
+#include "game/round/core/round_context.h"
+#include "game/round/core/slow_time_on_hit.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ void GameTimeManager::awake() {
 void GameTimeManager::start() { engine::Time::setFixedDeltaTime(fixedDeltaTime); }
 
 bool GameTimeManager::simulating() const {
-    return GameController::instance && GameController::instance->State() == GAMESTATE::SIMULATING;
+    return RoundContext::instance && RoundContext::instance->State() == GAMESTATE::SIMULATING;
 }
 
 void GameTimeManager::normalTime() {

@@ -1,10 +1,10 @@
-#include "game/round/power_bar.h"
+#include "game/round/core/power_bar.h"
 
 #include "engine/core/log.h"
 #include "engine/time/time.h"
 #include "engine/ui/filled_sprite.h"
 #include "game/ads/open_ad.h"
-#include "game/round/game_controller.h"
+#include "game/round/core/round_context.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ void setShown(const engine::Ref<engine::SceneObject>& o, bool on) {
 } // namespace
 
 void PowerBar::awake() {
-    gc = GameController::instance;
+    gc = RoundContext::instance;
     setValue(0.0f);
     down = false;
     prepare();
@@ -79,15 +79,15 @@ void PowerBar::dismountUp() {
     engine::Log::info("Up");
     OpenAD::Instance().YSAD("dismountUpAD");
     down = false;
-    if (GameController* g = gc ? gc.get() : GameController::instance.get()) g->startSimulate(Value());
+    if (RoundContext* g = gc ? gc.get() : RoundContext::instance.get()) g->startSimulate(Value());
 }
 
 void PowerBar::resetDismount() {
-    if (GameController* g = gc ? gc.get() : GameController::instance.get()) g->resetSimulate();
+    if (RoundContext* g = gc ? gc.get() : RoundContext::instance.get()) g->resetSimulate();
 }
 
 void PowerBar::readyDismount() {
-    if (GameController* g = gc ? gc.get() : GameController::instance.get()) g->readySimulate();
+    if (RoundContext* g = gc ? gc.get() : RoundContext::instance.get()) g->readySimulate();
 }
 
 } // namespace game

@@ -12,7 +12,7 @@ class FilledSprite;
 
 namespace game {
 
-class GameController;
+class RoundContext;
 
 // The launch control: while the launch button is held a fill sweeps between empty and full; the
 // fill at the release is the launch power. It also shows the reset button a while into the ride
@@ -25,7 +25,7 @@ public:
     engine::Ref<engine::SceneObject> dismount;
     engine::Ref<engine::SceneObject> reset;
     engine::Ref<engine::SceneObject> ready;
-    engine::Ref<GameController> gc;
+    engine::Ref<RoundContext> gc;
 
     static constexpr float kSweepSpeed = 1.8f;  // bar lengths per game second
     static constexpr float kResetDelay = 10.0f; // game seconds into the ride

@@ -1,4 +1,4 @@
-#include "game/round/score.h"
+#include "game/round/core/score.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/round/slow_time_on_hit.h"
+#include "game/round/core/slow_time_on_hit.h"
 
 #include "engine/time/time.h"
 

@@ -1,5 +1,5 @@
 #include "engine/ui/filled_sprite.h"
-#include "game/round/power_bar.h"
+#include "game/round/core/power_bar.h"
 #include "game/round/round_fixture.h"
 
 #include <gtest/gtest.h>
