@@ -5,7 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
-#include "game/presentation/endgame_ui_controller.h"
+#include "game/hud/endgame_ui_controller.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/ragdoll/doll.h"

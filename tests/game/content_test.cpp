@@ -104,6 +104,13 @@ TEST(ContentTest, MenuAndGameplayReachEachOtherBehindTheMask) {
     app.runHeadless({}, 3);
     auto* gc = game::GameController::instance.get();
     ASSERT_NE(gc, nullptr);
+    // The scene file hands the controller the widgets of the HUD, which it builds after it.
+    engine::SceneObject* hud = app.scenes().current().findIncludingInactive("HUD");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(gc->UIs.get(), hud);
+    EXPECT_EQ(gc->ejectButton.get(),
+              app.scenes().current().findIncludingInactive("HUD/Simulating/RideButtons/Eject"));
+    EXPECT_EQ(gc->lbCount.get(), app.scenes().current().findIncludingInactive("HUD/Simulating/Count"));
     gc->toMenu();
     app.runHeadless([&] { return app.scenes().current().name() == "menu" && !mask->activeSelf(); }, 120);
     EXPECT_EQ(app.scenes().current().name(), "menu");

@@ -6,7 +6,7 @@
 #include "game/game_components.h"
 #include "game/lang/ingame_multilang.h"
 #include "game/lang/lang_label.h"
-#include "game/lang/language_pack.h"
+#include "game/common/language_pack.h"
 #include "game/menus/menu_components.h"
 #include "game/menus/shop_coin_item.h"
 #include "game/systems.h"

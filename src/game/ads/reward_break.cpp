@@ -7,8 +7,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
-#include "game/lang/language_pack.h"
-#include "game/progression/game_flow_data.h"
+#include "game/ads/ad_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +15,8 @@
 namespace game {
 namespace {
 std::string text(const std::string& key) {
-    const GameFlowData* data = GameFlowData::instance();
-    return data ? data->selectedLangpack[key] : std::string();
+    const LanguagePack* pack = AdTexts::pack();
+    return pack ? (*pack)[key] : std::string();
 }
 long long wholeSecondsLeft(float seconds) {
     return static_cast<long long>(std::ceil(std::max(0.0f, seconds)));

@@ -4,9 +4,8 @@
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "game/ads/ad_texts.h"
 #include "game/ads/open_ad.h"
-#include "game/lang/language_pack.h"
-#include "game/progression/game_flow_data.h"
 
 #include <cmath>
 
@@ -30,9 +29,9 @@ void RewardVideoButton::refresh() {
     shownWait_ = wait;
     if (auto* button = object().getComponent<engine::Button>()) button->setInteractable(wait == 0);
     if (!label) return;
-    const GameFlowData* data = GameFlowData::instance();
-    if (!data) return;
-    const LanguagePack& pack = data->selectedLangpack;
+    const LanguagePack* texts = AdTexts::pack();
+    if (!texts) return;
+    const LanguagePack& pack = *texts;
     label->setText(wait == 0 ? pack[key] : formatText(pack["videowait"], {wait / 60, wait % 60}));
 }
 

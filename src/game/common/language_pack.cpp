@@ -1,4 +1,4 @@
-#include "game/lang/language_pack.h"
+#include "game/common/language_pack.h"
 
 #include "engine/content/content_error.h"
 #include "engine/content/resources.h"

@@ -1,10 +1,10 @@
-#include "game/presentation/end_screen_opener.h"
+#include "game/hud/end_screen_opener.h"
 
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "game/presentation/endgame_ui_controller.h"
+#include "game/hud/endgame_ui_controller.h"
 #include "game/round/game_controller.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "game/round/game_state.h"
+#include "game/round/core/game_state.h"
 
 #include <string>
 

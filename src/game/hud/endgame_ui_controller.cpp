@@ -1,4 +1,4 @@
-#include "game/presentation/endgame_ui_controller.h"
+#include "game/hud/endgame_ui_controller.h"
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -7,7 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/tween.h"
 #include "game/ads/open_ad.h"
-#include "game/menus/shop_coin_ui.h"
+#include "game/progression/coin_check.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/round/game_controller.h"
 #include "game/round/level.h"
@@ -154,7 +154,7 @@ void EndgameUIController::UnlockLevel() {
     Level* level = currentLevel();
     PlayerPersistentData* data = PlayerPersistentData::instance();
     if (!level || !data) return;
-    ShopCoinUI* shop = ShopCoinUI::instance();
+    CoinCheck* shop = CoinCheck::instance();
     if (shop ? !shop->CheckEnoughCoin(level->price) : data->Coin() < level->price) return;
     const std::string key = "LEVEL" + std::to_string(level->levelID);
     if (data->buyItem(level->price, key)) {

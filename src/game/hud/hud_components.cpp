@@ -3,12 +3,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
+#include "engine/ui/tween.h"
 #include "engine/ui/ui_components.h"
+#include "game/hud/end_screen_opener.h"
+#include "game/hud/endgame_ui_controller.h"
 #include "game/hud/ingame_ui_controller.h"
 #include "game/hud/slow_motion_vignette.h"
-#include "game/lang/ingame_multilang.h"
-#include "game/presentation/endgame_ui_controller.h"
-#include "game/round/power_bar.h"
+#include "game/round/core/power_bar.h"
 
 namespace game {
 
@@ -24,11 +25,7 @@ engine::ComponentTables hudComponents() {
                 {"endgame", &H::endgame}})
         .component("endgameController", &H::endgameController)
         .components<engine::Label>({{"lbScore", &H::lbScore}, {"lbBest", &H::lbBest}})
-        .component("iMultilang", &H::iMultilang)
         .components<engine::Grid>({{"buttonGrid", &H::buttonGrid}, {"simulatingGrid", &H::simulatingGrid}})
-        .nodes({{"propsButton", &H::propsButton},
-                {"useKitButton", &H::useKitButton},
-                {"ejectButton", &H::ejectButton}})
         .component("lbCount", &H::lbCount)
         .component("launchButton", &H::launchButton)
         .node("slowCue", &H::slowCue)
@@ -42,7 +39,34 @@ engine::ComponentTables hudComponents() {
         ->number("depth", &SlowMotionVignette::depth, 128.0f, engine::Range::from(0, engine::kScreenBound))
         .note("reference units from the edge")
         .integer("bands", &SlowMotionVignette::bands, 16, engine::Range::from(1, 64));
-    return {hud, engine::fieldsOf<PauseUIController>("PauseUIController", "The pause screen."), vignette};
+    auto opener =
+        engine::fieldsOf<EndScreenOpener>("EndScreenOpener", "Opens the end screen when a round ends.");
+    opener->string("screen", &EndScreenOpener::screenTemplate, "ui/end_screen");
+
+    using E = EndgameUIController;
+    auto endgame = engine::fieldsOf<E>("EndgameUIController", "The end screen: the score by category and "
+                                                              "what to do next.");
+    endgame
+        ->components<engine::Label>({{"coin", &E::coin},
+                                     {"damage", &E::damage},
+                                     {"air", &E::air},
+                                     {"flip", &E::flip},
+                                     {"bone", &E::bone},
+                                     {"vehicle", &E::vehicle},
+                                     {"dismember", &E::dismember},
+                                     {"total", &E::total},
+                                     {"best", &E::best}})
+        .component("grdButton", &E::grdButton)
+        .component("highScoreBonus", &E::highScoreBonus)
+        .nodes({{"replayButton", &E::replayButton},
+                {"tomenuButton", &E::tomenuButton},
+                {"x2CoinButton", &E::x2CoinButton},
+                {"unlockButton", &E::unlockButton},
+                {"tryOnceMoreButton", &E::tryOnceMoreButton}})
+        .component("lbUnlockPrice", &E::lbUnlockPrice);
+
+    return {hud, engine::fieldsOf<PauseUIController>("PauseUIController", "The pause screen."), vignette,
+            opener, endgame};
 }
 
 } // namespace game

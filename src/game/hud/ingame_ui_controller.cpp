@@ -6,19 +6,18 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
-#include "game/lang/ingame_multilang.h"
-#include "game/lang/language_pack.h"
-#include "game/presentation/endgame_ui_controller.h"
+#include "game/common/language_pack.h"
+#include "game/hud/endgame_ui_controller.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
+#include "game/round/core/power_bar.h"
+#include "game/round/core/slow_time_on_hit.h"
 #include "game/round/game_controller.h"
 #include "game/round/ingame_raycast_prop.h"
 #include "game/round/level.h"
-#include "game/round/power_bar.h"
-#include "game/round/slow_time_on_hit.h"
-#include "game/shop/ingame_shop_ui.h"
+#include "game/round/selection_list.h"
 
 #include <cmath>
 #include <functional>
@@ -38,15 +37,6 @@ GameController* IngameUIController::controller() const {
 }
 
 void IngameUIController::awake() {
-    // The controller is awake by now when it comes first in the scene; it then finds the widgets
-    // it shows and hides before its first round is set up.
-    if (GameController* gc = GameController::instance.get()) {
-        if (!gc->propsButton) gc->propsButton = propsButton;
-        if (!gc->useKitButton) gc->useKitButton = useKitButton;
-        if (!gc->ejectButton) gc->ejectButton = ejectButton;
-        if (!gc->lbCount && lbCount) gc->lbCount = &lbCount->object();
-        if (!gc->UIs) gc->UIs = &object();
-    }
     using Op = void (GameController::*)();
     const std::pair<const char*, Op> forwarded[] = {
         {"selectDolls", &GameController::selectDolls}, {"selectVehicles", &GameController::selectVehicles},
@@ -74,7 +64,6 @@ void IngameUIController::start() {
         states_ = gc->OnStateChange.subscribe([this](GAMESTATE s) { OnGameStateChange(s); });
         scores_ = gc->score->OnScoreChange.subscribe([this](std::int64_t total) { ShowScore(total); });
     }
-    if (iMultilang && data) iMultilang->ChangeLanguage(data->selectedLangpack);
     if (engine::Button* b = launchButton.get()) {
         pressed_ = b->onPress.subscribe([this] { pressLaunch(); });
         released_ = b->onRelease.subscribe([this] { releaseLaunch(); });
@@ -187,8 +176,8 @@ void IngameUIController::togglePause() {
     GameController* gc = controller();
     if (!gc) return;
     // An open list closes first, as its close button would.
-    IngameShopUI* shop =
-        gc->ingameShopUI ? gc->ingameShopUI.get() : scene().findObjectOfType<IngameShopUI>(true);
+    SelectionList* shop =
+        gc->ingameShopUI ? gc->ingameShopUI.get() : scene().findObjectOfType<SelectionList>(true);
     if (shop && shop->isOpen()) {
         shop->hide();
         return;

@@ -5,7 +5,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/tasks/task.h"
-#include "game/round/game_state.h"
+#include "game/round/core/game_state.h"
 
 #include <cstdint>
 
@@ -21,7 +21,6 @@ namespace game {
 class EndgameUIController;
 class GameController;
 class GameFlowData;
-class IngameMultilang;
 class PlayerPersistentData;
 class PowerBar;
 
@@ -44,12 +43,11 @@ public:
     engine::Ref<EndgameUIController> endgameController;
     engine::Ref<engine::Label> lbScore;
     engine::Ref<engine::Label> lbBest;
-    engine::Ref<IngameMultilang> iMultilang;
     engine::Ref<engine::Grid> buttonGrid;
     engine::Ref<engine::Grid> simulatingGrid;
 
-    // The scene's widgets the round controller drives; handed to it when it has none of its own.
-    engine::Ref<engine::SceneObject> propsButton, useKitButton, ejectButton;
+    // The countdown label, whose text follows the controller's (the scene also hands the label to
+    // the controller, which shows and hides it).
     engine::Ref<engine::Label> lbCount;
     engine::Ref<engine::Button> launchButton;
     // The cue of a slow-motion volume (a vignette and the real seconds left) and its text.

@@ -1,7 +1,8 @@
 #include "game/lang/ingame_multilang.h"
 
 #include "engine/ui/label.h"
-#include "game/lang/language_pack.h"
+#include "game/common/language_pack.h"
+#include "game/progression/game_flow_data.h"
 
 #include <utility>
 
@@ -12,6 +13,14 @@ void put(const engine::Ref<engine::Label>& label, std::string text) {
     if (label) label->setText(std::move(text));
 }
 } // namespace
+
+void IngameMultilang::start() {
+    if (const GameFlowData* data = GameFlowData::instance()) ChangeLanguage(data->selectedLangpack);
+}
+
+void MenuMultilang::start() {
+    if (const GameFlowData* data = GameFlowData::instance()) ChangeLanguage(data->selectedLangpack);
+}
 
 void IngameMultilang::ChangeLanguage(const LanguagePack& p) {
     put(lbScore, p["score"] + ":");

@@ -16,6 +16,7 @@ void LoadUIAsync::awake() {
         return;
     }
     instance = this;
+    MenuLoader::instance = this;
     object().dontDestroyOnLoad();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "game/round/menu_loader.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ namespace game {
 
 // Switches between the menu and gameplay scenes behind a mask with a progress bar. One lives for
 // the whole run; its mask stays on screen while the scenes change.
-class LoadUIAsync : public engine::Component {
+class LoadUIAsync : public MenuLoader {
 public:
     static engine::Ref<LoadUIAsync> instance;
 
@@ -25,7 +26,7 @@ public:
 
     void awake() override;
 
-    void LoadMenu();
+    void LoadMenu() override;
     void LoadGameplay();
     // The bar's width for a progress of 0..1, rounded to the nearest integer, halves to even.
     static float barWidth(float progress);

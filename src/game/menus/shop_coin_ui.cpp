@@ -27,6 +27,7 @@ void ShopCoinUI::awake() {
         return;
     }
     registered = this;
+    enrol(*this);
     engine::SceneObject* root = &object();
     while (root->parentObject()) root = root->parentObject();
     root->dontDestroyOnLoad();

@@ -4,6 +4,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "game/progression/coin_check.h"
 
 #include <vector>
 
@@ -18,7 +19,7 @@ class ShopCoinItem;
 
 // The coin balance on screen in both scenes, and the coin shop that opens whenever a purchase
 // fails for lack of coins. Every coin purchase of the game asks CheckEnoughCoin first.
-class ShopCoinUI : public engine::Component {
+class ShopCoinUI : public CoinCheck {
 public:
     // The registered one; when none is registered, the first one found in the loaded scene.
     static ShopCoinUI* instance();
@@ -35,7 +36,7 @@ public:
     void start() override;
 
     // Whether the balance covers the price; opens the shop when it does not. Never spends.
-    bool CheckEnoughCoin(int price);
+    bool CheckEnoughCoin(int price) override;
     void AddcoinVideo();
     void AddcoinVideo_CallBack();
     void showShop();

@@ -7,8 +7,6 @@
 #include "engine/ui/label.h"
 #include "engine/ui/tween.h"
 #include "game/content_fields.h"
-#include "game/presentation/end_screen_opener.h"
-#include "game/presentation/endgame_ui_controller.h"
 #include "game/presentation/game_particles_manager.h"
 #include "game/presentation/hexagon_pieces.h"
 #include "game/presentation/ingame_camera.h"
@@ -102,33 +100,7 @@ engine::ComponentTables presentationComponents() {
     parallax->number("factor", &Parallax::factor, 0.5f, Range::from(0, 1))
         .note("0 stays fixed, 1 rides with the camera");
 
-    auto opener =
-        engine::fieldsOf<EndScreenOpener>("EndScreenOpener", "Opens the end screen when a round ends.");
-    opener->string("screen", &EndScreenOpener::screenTemplate, "ui/end_screen");
-
-    using E = EndgameUIController;
-    auto endgame = engine::fieldsOf<E>("EndgameUIController", "The end screen: the score by category and "
-                                                              "what to do next.");
-    endgame
-        ->components<engine::Label>({{"coin", &E::coin},
-                                     {"damage", &E::damage},
-                                     {"air", &E::air},
-                                     {"flip", &E::flip},
-                                     {"bone", &E::bone},
-                                     {"vehicle", &E::vehicle},
-                                     {"dismember", &E::dismember},
-                                     {"total", &E::total},
-                                     {"best", &E::best}})
-        .component("grdButton", &E::grdButton)
-        .component("highScoreBonus", &E::highScoreBonus)
-        .nodes({{"replayButton", &E::replayButton},
-                {"tomenuButton", &E::tomenuButton},
-                {"x2CoinButton", &E::x2CoinButton},
-                {"unlockButton", &E::unlockButton},
-                {"tryOnceMoreButton", &E::tryOnceMoreButton}})
-        .component("lbUnlockPrice", &E::lbUnlockPrice);
-
-    return {camera, particles, parallax, hexagonPieces(), opener, endgame};
+    return {camera, particles, parallax, hexagonPieces()};
 }
 
 } // namespace game

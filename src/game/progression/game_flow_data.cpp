@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "game/ads/ad_texts.h"
 
 #include <optional>
 #include <stdexcept>
@@ -36,6 +37,11 @@ void GameFlowData::awake() {
         return;
     }
     registered = this;
+    // Looked up at each read, so the service never holds on to a holder that is gone.
+    AdTexts::setSource([]() -> const LanguagePack* {
+        const GameFlowData* data = GameFlowData::instance();
+        return data ? &data->selectedLangpack : nullptr;
+    });
     LoadLanguagleFile();
     object().dontDestroyOnLoad();
     SortLevels();

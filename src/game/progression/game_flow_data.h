@@ -2,7 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "game/lang/language_pack.h"
+#include "game/common/language_pack.h"
 #include "game/progression/catalogue_entry.h"
 
 #include <memory>

@@ -132,8 +132,8 @@ void GameController::startNewGame() {
 
 void GameController::startSimulate(float amount) {
     // A list left open (Space launches past it) would otherwise stay over the ride and the next round.
-    if (!ingameShopUI) ingameShopUI = scene().findObjectOfType<IngameShopUI>(true);
-    if (IngameShopUI* shop = ingameShopUI.get(); shop && shop->isOpen()) shop->hide();
+    if (!ingameShopUI) ingameShopUI = scene().findObjectOfType<SelectionList>(true);
+    if (SelectionList* shop = ingameShopUI.get(); shop && shop->isOpen()) shop->hide();
     if (currentDoll) currentDoll->StartSimulate(amount, currentVehicle.get());
     if (currentKit && currentDoll) currentKit->StartSimulate(currentDoll.get());
     if (useKitButton) useKitButton->setActive(static_cast<bool>(currentKit));

@@ -4,7 +4,8 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "game/shop/shop_type.h"
+#include "game/progression/shop_type.h"
+#include "game/round/selection_list.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ class ShopItemUI;
 // The pop-up list from which the player picks the doll, the vehicle, the kit or a slot's prop
 // without leaving the round, and buys a locked one with coins. It is rebuilt from the catalogue
 // every time it opens and emptied every time it closes.
-class IngameShopUI : public engine::Component {
+class IngameShopUI : public SelectionList {
 public:
     GameFlowData* gameFlowData = nullptr;
     PlayerPersistentData* playerPersistentData = nullptr;
@@ -44,13 +45,13 @@ public:
     void awake() override;
     void onDestroy() override;
 
-    void showList(SHOP_TYPE t, PropPlacer* slot);
+    void showList(SHOP_TYPE t, PropPlacer* slot) override;
     void useItem(int id, SHOP_TYPE t);
     void showUnlockDiaglog(const std::string& itemString, int price, ShopItemUI* row);
     void unlock();
-    void hide();
+    void hide() override;
 
-    bool isOpen() const { return dialog && dialog->activeSelf(); }
+    bool isOpen() const override { return dialog && dialog->activeSelf(); }
 
 private:
     void addRow(int id, const std::string& name, int price);

@@ -10,8 +10,8 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/sprite_atlas.h"
 #include "game/progression/game_flow_data.h"
+#include "game/progression/shop_type.h"
 #include "game/ragdoll/doll.h"
-#include "game/shop/shop_type.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "game/shop/shop_type.h"
+#include "game/progression/shop_type.h"
 
 #include <string>
 

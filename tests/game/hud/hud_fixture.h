@@ -32,11 +32,33 @@ struct HudFixture : roundtest::RoundFixture {
         ASSERT_TRUE(hudTemplate);
         hud = engine::instantiate(*hudTemplate, scenes.current()).getComponent<game::IngameUIController>();
         ASSERT_NE(hud, nullptr);
+        wireControllerAsTheSceneDoes();
         frames(2);
     }
     void TearDown() override {
         engine::HostActivity::setHost(nullptr);
         RoundFixture::TearDown();
+    }
+
+    // The gameplay scene's file hands the controller the HUD's widgets by node path; the controller
+    // here is built in code, so it takes the same paths from that file.
+    void wireControllerAsTheSceneDoes() {
+        const nlohmann::json scene = engine::Resources::loadJson("scenes/gameplay.json");
+        const std::pair<const char*, engine::Ref<engine::SceneObject> game::GameController::*> fields[] = {
+            {"UIs", &game::GameController::UIs},
+            {"propsButton", &game::GameController::propsButton},
+            {"useKitButton", &game::GameController::useKitButton},
+            {"ejectButton", &game::GameController::ejectButton},
+            {"lbCount", &game::GameController::lbCount}};
+        for (const auto& o : scene.at("objects"))
+            for (const auto& c : o.value("components", nlohmann::json::array()))
+                if (c.value("type", "") == "GameController")
+                    for (const auto& [key, member] : fields) {
+                        const std::string path = c.at(key).get<std::string>();
+                        engine::SceneObject* node = scenes.current().findIncludingInactive(path.substr(1));
+                        ASSERT_NE(node, nullptr) << path;
+                        gc->*member = node;
+                    }
     }
 
     static bool shown(const engine::Ref<engine::SceneObject>& o) { return o && o->activeInHierarchy(); }

@@ -8,14 +8,14 @@
 #include "engine/ui/text_cache.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
+#include "game/common/language_pack.h"
+#include "game/hud/endgame_ui_controller.h"
 #include "game/hud/hud_fixture.h"
 #include "game/lang/ingame_multilang.h"
 #include "game/lang/lang_label.h"
-#include "game/lang/language_pack.h"
-#include "game/presentation/endgame_ui_controller.h"
 #include "game/progression/game_flow_data.h"
-#include "game/round/power_bar.h"
-#include "game/round/slow_time_on_hit.h"
+#include "game/round/core/power_bar.h"
+#include "game/round/core/slow_time_on_hit.h"
 #include "game/shop/ingame_shop_ui.h"
 
 namespace {
@@ -54,9 +54,10 @@ TEST_F(HudTest, AHudThatWakesAfterTheFirstRoundStartsInTheReadyLook) {
     EXPECT_TRUE(shown(bar().dismount));
     EXPECT_EQ(hud->lbScore->text(), "0");
     // The widgets the controller drives are the HUD's.
-    EXPECT_EQ(gc->ejectButton.get(), hud->ejectButton.get());
-    EXPECT_EQ(gc->useKitButton.get(), hud->useKitButton.get());
-    EXPECT_EQ(gc->propsButton.get(), hud->propsButton.get());
+    auto node = [&](const char* path) { return &hud->transform().find(path)->object(); };
+    EXPECT_EQ(gc->ejectButton.get(), node("Simulating/RideButtons/Eject"));
+    EXPECT_EQ(gc->useKitButton.get(), node("Simulating/RideButtons/UseKit"));
+    EXPECT_EQ(gc->propsButton.get(), node("Simulating/Buttons/Props"));
 }
 
 // Each state's row of panels, groups and power bar mode.
@@ -300,7 +301,7 @@ TEST_F(HudTest, EveryButtonTextFitsItsButtonInAllFiveLanguages) {
         ASSERT_FALSE(pack->empty());
         data->selectedLangpack = *pack;
         activateAll(hud->object());
-        hud->iMultilang->ChangeLanguage(*pack);
+        hud->object().getComponent<game::IngameMultilang>()->ChangeLanguage(*pack);
         hud->object().forEachActiveComponent([](engine::Component& c) {
             if (auto* l = dynamic_cast<game::LangLabel*>(&c)) l->start();
         });

@@ -1,10 +1,10 @@
 #include "engine/content/resources.h"
 #include "engine/core/scene.h"
 #include "engine/ui/label.h"
+#include "game/common/language_pack.h"
 #include "game/game_components.h"
 #include "game/hud/hud_fixture.h"
 #include "game/lang/ingame_multilang.h"
-#include "game/lang/language_pack.h"
 #include "game/progression/game_flow_data.h"
 #include "support/temp_dir.h"
 
@@ -169,7 +169,7 @@ struct GermanHudTest : hudtest::HudFixture {
 };
 
 TEST_F(GermanHudTest, TheInRoundLabelsComeFromTheGermanPack) {
-    const game::IngameMultilang& m = *hud->iMultilang;
+    const game::IngameMultilang& m = *hud->object().getComponent<game::IngameMultilang>();
     const LanguagePack& de = data->langGER;
     EXPECT_EQ(m.lbScore->text(), de["score"] + ":");
     EXPECT_EQ(m.lbBest->text(), de["best"] + ":");
