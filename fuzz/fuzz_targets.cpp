@@ -12,7 +12,7 @@
 #include "engine/ui/ui_components.h"
 #include "game/game_components.h"
 #include "game/game_options.h"
-#include "game/lang/language_pack.h"
+#include "game/common/language_pack.h"
 #include "game/menus/menu_components.h"
 #include "game/progression/player_persistent_data.h"
 

@@ -11,6 +11,9 @@
 namespace engine {
 namespace {
 
+// The scene file whose roots are being built, if any (see SceneReferences).
+thread_local SceneReferences* tCollecting = nullptr;
+
 // Templates that include templates: deeper than this is a content error, so that a long chain
 // is reported before it can exhaust the stack.
 constexpr std::size_t kMaxIncludeDepth = 16;
@@ -154,6 +157,8 @@ const Template* includedTemplate(const TemplateNode& node, const std::string& fi
 
 void applyNode(const TemplateNode& node, const std::string& file, SceneObject& obj, BuildContext& ctx) {
     if (const Template* included = includedTemplate(node, file)) {
+        if (tCollecting && node.fallback && included == node.fallback.get())
+            SceneReferences::noteStandIn(*tCollecting, obj);
         // The included template's own references resolve within its own copy.
         BuildContext inner(obj, included->file());
         applyNode(included->root(), included->file(), obj, inner);
@@ -235,11 +240,6 @@ SceneObject* BuildContext::lookup(const std::string& path) const {
     return t ? &t->object() : nullptr;
 }
 
-namespace {
-// The scene file whose roots are being built, if any (see SceneReferences).
-thread_local SceneReferences* tCollecting = nullptr;
-} // namespace
-
 void SceneReferences::collect(Scene& scene, const std::string& file, const std::string& prefix,
                               const std::function<void()>& build) {
     scene_ = &scene;
@@ -256,14 +256,39 @@ void SceneReferences::collect(Scene& scene, const std::string& file, const std::
     tCollecting = outer;
 }
 
+void SceneReferences::noteStandIn(SceneReferences& refs, SceneObject& obj) {
+    refs.standIns_.emplace_back(&obj);
+}
+
+const SceneObject* SceneReferences::standInAlong(const std::string& path) const {
+    for (const auto& ref : standIns_) {
+        const SceneObject* o = ref.get();
+        if (!o) continue;
+        std::string own;
+        for (const SceneObject* p = o; p; p = p->parentObject()) own = "/" + p->name() + own;
+        if (path.compare(0, own.size() + 1, own + "/") == 0) return o;
+    }
+    return nullptr;
+}
+
 void SceneReferences::resolve(Scene& scene) {
     auto waiting = std::move(waiting_);
     waiting_.clear();
     for (auto& w : waiting) {
         SceneObject* target = scene.findIncludingInactive(w.path.substr(1));
-        if (!target) throw ContentError(w.file, w.jsonPath, "the node path \"" + w.path + "\" names no node");
+        if (!target) {
+            // A plain stand-in lacks parts of the screen it replaces (a HUD without prop placing); what
+            // the scene names inside it that it lacks stays empty, as if the field were left out.
+            if (const SceneObject* plain = standInAlong(w.path)) {
+                Log::warn("{}: {}: the plain stand-in \"{}\" has no node \"{}\"; the field stays empty",
+                          w.file, w.jsonPath, plain->name(), w.path);
+                continue;
+            }
+            throw ContentError(w.file, w.jsonPath, "the node path \"" + w.path + "\" names no node");
+        }
         w.assign(*target);
     }
+    standIns_.clear();
 }
 
 void BuildContext::resolveAll() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/content/field_reader.h"
+#include "engine/core/ref.h"
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
@@ -114,11 +115,16 @@ public:
     void collect(Scene& scene, const std::string& file, const std::string& prefix,
                  const std::function<void()>& build);
     // Resolves every waiting path in `scene`; one that names no node fails the build, naming the
-    // file and JSON path where it is written.
+    // file and JSON path where it is written, unless it leads into a plain stand-in built in place
+    // of a broken include: the stand-in may lack what the real one has, and the field stays empty.
     void resolve(Scene& scene);
+
+    // Called by the builder for a node that was built from its include's plain stand-in.
+    static void noteStandIn(SceneReferences& refs, SceneObject& obj);
 
 private:
     friend class BuildContext;
+    const SceneObject* standInAlong(const std::string& path) const;
     struct Waiting {
         std::string path;
         std::string file;
@@ -129,6 +135,7 @@ private:
     std::string file_;
     std::string prefix_;
     std::vector<Waiting> waiting_;
+    std::vector<Ref<SceneObject>> standIns_;
 };
 
 // Reads a component block's fields and attaches the component to the object.

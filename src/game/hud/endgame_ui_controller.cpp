@@ -11,7 +11,7 @@
 #include "game/progression/player_persistent_data.h"
 #include "game/round/game_controller.h"
 #include "game/round/level.h"
-#include "game/round/score.h"
+#include "game/round/core/score.h"
 
 #include <algorithm>
 #include <limits>

@@ -197,41 +197,58 @@ TEST_F(ContentFixture, AnIncludeFallsBackToItsPlainStandInWhenItCannotBeBuilt) {
         EXPECT_NE(root.transform().child(0).find(fine ? "FinePart" : "PlainPart"), nullptr);
         EXPECT_EQ(errorOf("bare/" + std::string(include + 3)).empty(), fine);
     }
+}
 
-    // A scene's node may name a node of a root that comes later in the file; the path is resolved once
-    // every root exists, before the scene wakes. A path that names nothing fails with its JSON path.
-    TEST_F(ContentFixture, SceneRootsNameNodesOfLaterRootsByTheirScenePath) {
-        dir.write("scenes/garage.json", R"({"name": "garage", "objects": [
+// A scene's node may name a node of a root that comes later in the file; the path is resolved once
+// every root exists, before the scene wakes. A path that names nothing fails with its JSON path,
+// unless it leads into a plain stand-in, which may lack what the screen it replaces has.
+TEST_F(ContentFixture, SceneRootsNameNodesOfLaterRootsByTheirScenePath) {
+    dir.write("scenes/garage.json", R"({"name": "garage", "objects": [
       {"name": "Car", "components": [{"type": "Wheel", "radius": 1, "axle": "/Shelf/Axle"}]},
       {"name": "Shelf", "children": [{"name": "Axle"}]}
     ]})");
-        auto builder = makeContentSceneBuilder("garage");
-        ASSERT_TRUE(builder);
-        scene.beginBuild();
-        while (!builder->step(scene)) {
-        }
-        Wheel* wheel = scene.find("Car")->getComponent<Wheel>();
-        ASSERT_NE(wheel, nullptr);
-        EXPECT_EQ(wheel->axle.get(), scene.findIncludingInactive("Shelf/Axle"));
-        scene.endBuild();
-        EXPECT_TRUE(wheel->axleKnownAtAwake);
+    auto builder = makeContentSceneBuilder("garage");
+    ASSERT_TRUE(builder);
+    scene.beginBuild();
+    while (!builder->step(scene)) {
+    }
+    Wheel* wheel = scene.find("Car")->getComponent<Wheel>();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->axle.get(), scene.findIncludingInactive("Shelf/Axle"));
+    scene.endBuild();
+    EXPECT_TRUE(wheel->axleKnownAtAwake);
 
-        dir.write("scenes/broken.json", R"({"name": "broken", "objects": [
+    dir.write("scenes/broken.json", R"({"name": "broken", "objects": [
       {"name": "Car", "components": [{"type": "Wheel", "radius": 1, "axle": "/Shelf/Nothing"}]},
       {"name": "Shelf"}
     ]})");
-        Scene other;
-        other.beginBuild();
-        auto broken = makeContentSceneBuilder("broken");
-        try {
-            while (!broken->step(other)) {
-            }
-            ADD_FAILURE() << "the unknown path was accepted";
-        } catch (const ContentError& e) {
-            const std::string what = e.what();
-            EXPECT_NE(what.find("scenes/broken.json"), std::string::npos) << what;
-            EXPECT_NE(what.find("/objects/0/components/0/axle"), std::string::npos) << what;
-            EXPECT_NE(what.find("/Shelf/Nothing"), std::string::npos) << what;
+    Scene other;
+    other.beginBuild();
+    auto broken = makeContentSceneBuilder("broken");
+    try {
+        while (!broken->step(other)) {
         }
-        other.endBuild();
+        ADD_FAILURE() << "the unknown path was accepted";
+    } catch (const ContentError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("scenes/broken.json"), std::string::npos) << what;
+        EXPECT_NE(what.find("/objects/0/components/0/axle"), std::string::npos) << what;
+        EXPECT_NE(what.find("/Shelf/Nothing"), std::string::npos) << what;
     }
+    other.endBuild();
+
+    dir.write("ui/fancy.json", R"({"name": "Shelf", "components": [{"type": "Nothing"}]})");
+    dir.write("ui/plain.json", R"({"name": "Shelf"})");
+    dir.write("scenes/standin.json", R"({"name": "standin", "objects": [
+      {"name": "Car", "components": [{"type": "Wheel", "radius": 1, "axle": "/Shelf/Axle"}]},
+      {"template": "ui/fancy", "fallback": "ui/plain"}
+    ]})");
+    Scene third;
+    third.beginBuild();
+    auto standIn = makeContentSceneBuilder("standin");
+    while (!standIn->step(third)) {
+    }
+    ASSERT_NE(third.find("Shelf"), nullptr);
+    EXPECT_EQ(third.find("Car")->getComponent<Wheel>()->axle.get(), nullptr);
+    third.endBuild();
+}
