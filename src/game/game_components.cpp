@@ -40,4 +40,6 @@ void registerGameComponents() {
     for (auto source : componentTableSources()) engine::registerTables(source());
 }
 
+void registerMenuComponents() { registerGameComponents(); }
+
 } // namespace game

@@ -13,4 +13,7 @@ const std::vector<engine::ComponentTables (*)()>& componentTableSources();
 // more than once.
 void registerGameComponents();
 
+// The same; kept for the callers that only need the menus.
+void registerMenuComponents();
+
 } // namespace game

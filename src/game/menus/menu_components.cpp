@@ -2,8 +2,7 @@
 
 #include "engine/ui/label.h"
 #include "engine/ui/widget.h"
-#include "game/content_fields.h"
-#include "game/game_components.h"
+#include "game/common/content_fields.h"
 #include "game/menus/load_ui_async.h"
 #include "game/menus/menu_start.h"
 #include "game/menus/shop_coin_item.h"
@@ -41,7 +40,5 @@ engine::ComponentTables menuComponents() {
 
     return {loader, engine::fieldsOf<MenuStart>("MenuStart", "The main menu."), shop, item};
 }
-
-void registerMenuComponents() { registerGameComponents(); }
 
 } // namespace game

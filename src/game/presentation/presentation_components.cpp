@@ -6,7 +6,7 @@
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/tween.h"
-#include "game/content_fields.h"
+#include "game/common/content_fields.h"
 #include "game/presentation/game_particles_manager.h"
 #include "game/presentation/hexagon_pieces.h"
 #include "game/presentation/ingame_camera.h"

@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/rigid_body.h"
-#include "game/content_fields.h"
+#include "game/common/content_fields.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/ground_detector.h"

@@ -1,16 +1,16 @@
 #include "game/round/round_components.h"
 
 #include "engine/ui/filled_sprite.h"
-#include "game/content_fields.h"
+#include "game/common/content_fields.h"
+#include "game/round/core/game_time_manager.h"
+#include "game/round/core/power_bar.h"
+#include "game/round/core/slow_time_on_hit.h"
 #include "game/round/game_controller.h"
-#include "game/round/game_time_manager.h"
 #include "game/round/ingame_raycast_prop.h"
 #include "game/round/level.h"
-#include "game/round/power_bar.h"
 #include "game/round/prop.h"
 #include "game/round/prop_placer.h"
 #include "game/round/random_hexagon.h"
-#include "game/round/slow_time_on_hit.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
-#include "game/content_fields.h"
+#include "game/common/content_fields.h"
 #include "game/shop/ingame_shop_ui.h"
 #include "game/shop/shop_item_ui.h"
 
