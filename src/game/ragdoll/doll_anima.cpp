@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
+#include <set>
 
 namespace game {
 
@@ -139,6 +140,7 @@ std::vector<PoseState> parsePoseFile(const std::string& file) {
 
 // Every pose set of a content folder: one file a set, named by its prefix.
 struct PoseLibrary {
+    std::set<std::string> files; // every set's prefix, the broken ones too
     std::vector<std::pair<std::string, int>> sets;
     std::map<std::string, std::vector<PoseState>> states;
 };
@@ -147,17 +149,19 @@ PoseLibrary readPoseLibrary(std::vector<std::string>* problems) {
     PoseLibrary lib;
     for (const std::string& file : engine::Resources::list("poses", ".json")) {
         const std::string prefix = std::filesystem::path(file).stem().string();
+        lib.files.insert(prefix);
         try {
             std::vector<PoseState> states = parsePoseFile(file);
             lib.sets.emplace_back(prefix, static_cast<int>(states.size()));
             lib.states.emplace(prefix, std::move(states));
         } catch (const engine::ContentError& e) {
-            // A broken set is left out: a vehicle that names it fails its own check instead of
-            // posing the doll half-way.
+            // A broken set is left out, so the doll never takes half of it; the vehicles that use
+            // it still build (hasPoseFile), so the fault is told once, here.
+            std::string problem = "the pose set \"" + prefix + "\" is left out: " + e.what();
             if (problems)
-                problems->push_back(e.what());
+                problems->push_back(std::move(problem));
             else
-                engine::Log::error("the pose set \"{}\" is left out: {}", prefix, e.what());
+                engine::Log::error("{}", problem);
         }
     }
     return lib;
@@ -177,6 +181,8 @@ const PoseLibrary& poseLibrary() {
 // ---- DollAnima ------------------------------------------------------------------------------------
 
 const std::vector<std::pair<std::string, int>>& DollAnima::poseSets() { return poseLibrary().sets; }
+
+bool DollAnima::hasPoseFile(const std::string& prefix) { return poseLibrary().files.count(prefix) > 0; }
 
 std::vector<std::string> DollAnima::poseSetProblems() {
     std::vector<std::string> problems;

@@ -78,6 +78,8 @@ public:
     // The pose sets of the content folder with their sizes, one set a file of content/poses/
     // (named by the prefix), sorted by prefix. Read once; a broken file is logged and left out.
     static const std::vector<std::pair<std::string, int>>& poseSets();
+    // Whether content/poses/ has a file for this set, broken or not: what a vehicle's prefix needs.
+    static bool hasPoseFile(const std::string& prefix);
     // Reads every pose file afresh and reports each broken one with its file and JSON path.
     static std::vector<std::string> poseSetProblems();
 
