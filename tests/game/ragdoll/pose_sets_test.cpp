@@ -63,6 +63,10 @@ TEST(PoseSets, ABrokenFileIsReportedAndItsSetLeftOut) {
 
     engine::LogCapture log;
     EXPECT_EQ(loadedSets(), (std::map<std::string, int>{{"Sled", 2}}));
+    // A vehicle on a broken set still builds: the fault is the pose file's, told once.
+    EXPECT_TRUE(game::DollAnima::hasPoseFile("Kite"));
+    EXPECT_TRUE(game::DollAnima::hasPoseFile("Sled"));
+    EXPECT_FALSE(game::DollAnima::hasPoseFile("Notes"));
     const std::vector<std::string> problems = game::DollAnima::poseSetProblems();
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("poses/Kite.json: /poses/0/parts/Tail"), std::string::npos) << problems[0];
