@@ -6,6 +6,7 @@
 #include "game/game_components.h"
 #include "game/menus/menu_components.h"
 #include "game/progression/game_flow_data.h"
+#include "game/ragdoll/body_parts.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/doll_part.h"
@@ -118,10 +119,6 @@ TEST(ContentTest, MenuAndGameplayReachEachOtherBehindTheMask) {
 
 namespace {
 
-const char* const kBodyParts[] = {"Head",     "Hip",      "Spine",     "Chest",    "LeftArm",
-                                  "LeftHand", "RightArm", "RightHand", "LeftLeg",  "LeftKnee",
-                                  "LeftFoot", "RightLeg", "RightKnee", "RightFoot"};
-
 bool below(const engine::SceneObject& o, const engine::SceneObject& ancestor) {
     for (const engine::SceneObject* p = o.parentObject(); p; p = p->parentObject())
         if (p == &ancestor) return true;
@@ -189,7 +186,8 @@ TEST(ContentTest, EveryDollAndVehicleOfTheCatalogueCarriesWhatTheGameNeeds) {
             ++seen[b->object().name()];
         const game::DollPart* hip = doll->findPart("Hip");
         ASSERT_NE(hip, nullptr);
-        for (const char* name : kBodyParts) {
+        for (const game::BodyPartInfo& info : game::kBodyParts) {
+            const std::string name(info.name);
             EXPECT_EQ(seen[name], 1) << name;
             const game::DollPart* part = doll->findPart(name);
             ASSERT_NE(part, nullptr) << name;

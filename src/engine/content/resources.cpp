@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -52,6 +53,27 @@ bool Resources::exists(std::string_view path) {
     auto p = resolve(path);
     std::error_code ec;
     return p && std::filesystem::is_regular_file(*p, ec);
+}
+
+std::vector<std::string> Resources::list(std::string_view folder, std::string_view extension) {
+    std::vector<std::string> out;
+    auto dir = resolve(folder);
+    if (!dir) return out;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(*dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        const std::string name = it->path().filename().string();
+        if (name.size() <= extension.size() ||
+            name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+            continue;
+        std::string rel(folder);
+        if (!rel.empty() && rel.back() != '/') rel += '/';
+        out.push_back(rel + name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::string Resources::loadText(std::string_view path) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -24,6 +25,11 @@ public:
     // The file for a path, or nothing if the path is unsafe.
     static std::optional<std::filesystem::path> resolve(std::string_view path);
     static bool exists(std::string_view path);
+    // The files directly in a content folder whose names end in `extension` (".json"), as
+    // relative paths ("poses/Ball.json"), sorted by name. Content that comes as a set of files
+    // (one file per pose set) is found here rather than in a table of names. An unsafe or missing
+    // folder has no files.
+    static std::vector<std::string> list(std::string_view folder, std::string_view extension);
 
     // Throws ContentError when the file is missing, unsafe or not valid JSON (with line and column).
     static std::string loadText(std::string_view path);

@@ -15,6 +15,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
+#include "game/ragdoll/body_parts.h"
 #include "game/ragdoll/doll_part.h"
 #include "game/ragdoll/dont_go_through_things.h"
 #include "game/ragdoll/ground_detector.h"
@@ -73,9 +74,10 @@ std::optional<float> lowestGround(const engine::Scene& scene) {
 
 // Postures: the parts in the order their springs are set, and their target angles in degrees.
 constexpr int kPostureParts = 13;
-constexpr const char* kPostureNames[kPostureParts] = {
-    "Spine",    "Chest",     "Head",    "RightArm", "RightHand", "LeftArm",  "LeftHand",
-    "RightLeg", "RightKnee", "LeftLeg", "LeftKnee", "LeftFoot",  "RightFoot"};
+constexpr BodyPart kPostureNames[kPostureParts] = {
+    BodyPart::Spine,    BodyPart::Chest,    BodyPart::Head,     BodyPart::RightArm,  BodyPart::RightHand,
+    BodyPart::LeftArm,  BodyPart::LeftHand, BodyPart::RightLeg, BodyPart::RightKnee, BodyPart::LeftLeg,
+    BodyPart::LeftKnee, BodyPart::LeftFoot, BodyPart::RightFoot};
 constexpr float kGroundDefend[kPostureParts] = {-25, -25, -25, 100, 30, 140, 60, 120, -90, 120, -90, 0, 0};
 constexpr float kFlyUp[kPostureParts] = {10, 10, 15, 140, 60, 100, 30, -5, -15, -20, -15, 0, 0};
 constexpr float kFlailFirst[kPostureParts] = {-5, -5, -10, 130, 45, 100, 55, 15, -10, 75, -10, -15, -15};
@@ -506,9 +508,9 @@ void Doll::CheckState() {
     }
 }
 
-void Doll::setSprings(const char* const* names, const float* angles, int count) {
+void Doll::setSprings(const BodyPart* names, const float* angles, int count) {
     for (int i = 0; i < count; ++i) {
-        auto it = parts.find(names[i]);
+        auto it = parts.find(std::string(bodyPartName(names[i])));
         if (it != parts.end() && it->second) it->second->SetSpring(springForce, 0.0f, angles[i]);
     }
 }

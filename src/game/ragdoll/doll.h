@@ -26,6 +26,7 @@ class Template;
 namespace game {
 
 class DollPart;
+enum class BodyPart;
 class RoundContext;
 class GroundDetector;
 class Vehicle;
@@ -159,7 +160,7 @@ private:
     void startHoldVehicle();
     void updateDollBehavior(DOLL_SIMULATE_STATE newState);
     void flail();
-    void setSprings(const char* const* names, const float* angles, int count);
+    void setSprings(const BodyPart* names, const float* angles, int count);
     bool simulatingRound() const;
     bool soundOn() const;
     bool fellOutOfWorld();

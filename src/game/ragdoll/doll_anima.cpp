@@ -7,11 +7,14 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/time/time.h"
+#include "game/ragdoll/body_parts.h"
 #include "game/ragdoll/doll.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <glm/gtc/quaternion.hpp>
+#include <set>
 
 namespace game {
 
@@ -99,30 +102,21 @@ void Animator::update() {
 
 namespace {
 
-const char* const kBodyParts[] = {"Head",     "Hip",      "Spine",     "Chest",    "LeftArm",
-                                  "LeftHand", "RightArm", "RightHand", "LeftLeg",  "LeftKnee",
-                                  "LeftFoot", "RightLeg", "RightKnee", "RightFoot"};
-
 // The body parts, and the pusher that launches a doll on foot, which moves with the pose.
 bool isPosedNode(const std::string& name) {
-    return name == "PushStart" || name == "PushEnd" ||
-           std::any_of(std::begin(kBodyParts), std::end(kBodyParts),
-                       [&](const char* n) { return name == n; });
+    return name == "PushStart" || name == "PushEnd" || isBodyPartName(name);
 }
 
-std::vector<PoseState> parsePoseSet(const std::string& prefix, int size) {
-    const std::string file = "poses/" + prefix + ".json";
-    std::vector<PoseState> out;
-    if (!engine::Resources::exists(file)) return out;
+std::vector<PoseState> parsePoseFile(const std::string& file) {
     const nlohmann::json json = engine::Resources::loadJson(file);
     const engine::FieldReader root(json, file, "");
     root.allowOnly({"comment", "blend", "poses"});
     const float blend = root.number("blend", 0.0f);
     if (blend < 0.0f) root.fail("blend", "expected seconds, 0 or more");
     const std::vector<engine::FieldReader> poses = root.objects("poses");
-    if (static_cast<int>(poses.size()) != size)
-        root.fail("poses", "the set \"" + prefix + "\" has " + std::to_string(size) + " poses, the file " +
-                               std::to_string(poses.size()));
+    // The pose buttons step within the set, so a set always has a pose to stand on.
+    if (poses.empty()) root.fail("poses", "a pose set needs at least one pose");
+    std::vector<PoseState> out;
     for (const engine::FieldReader& p : poses) {
         p.allowOnly({"name", "blend", "parts"});
         PoseState s;
@@ -144,46 +138,56 @@ std::vector<PoseState> parsePoseSet(const std::string& prefix, int size) {
     return out;
 }
 
-// Pose files are read once per run; a broken one is reported and its set stays empty.
-const std::vector<PoseState>& poseSet(const std::string& prefix, int size) {
-    static std::map<std::string, std::vector<PoseState>> cache;
-    auto it = cache.find(prefix);
-    if (it != cache.end()) return it->second;
-    std::vector<PoseState> set;
-    try {
-        set = parsePoseSet(prefix, size);
-    } catch (const engine::ContentError& e) {
-        engine::Log::error("the poses of \"{}\" could not be read: {}", prefix, e.what());
+// Every pose set of a content folder: one file a set, named by its prefix.
+struct PoseLibrary {
+    std::set<std::string> files; // every set's prefix, the broken ones too
+    std::vector<std::pair<std::string, int>> sets;
+    std::map<std::string, std::vector<PoseState>> states;
+};
+
+PoseLibrary readPoseLibrary(std::vector<std::string>* problems) {
+    PoseLibrary lib;
+    for (const std::string& file : engine::Resources::list("poses", ".json")) {
+        const std::string prefix = std::filesystem::path(file).stem().string();
+        lib.files.insert(prefix);
+        try {
+            std::vector<PoseState> states = parsePoseFile(file);
+            lib.sets.emplace_back(prefix, static_cast<int>(states.size()));
+            lib.states.emplace(prefix, std::move(states));
+        } catch (const engine::ContentError& e) {
+            // A broken set is left out, so the doll never takes half of it; the vehicles that use
+            // it still build (hasPoseFile), so the fault is told once, here.
+            std::string problem = "the pose set \"" + prefix + "\" is left out: " + e.what();
+            if (problems)
+                problems->push_back(std::move(problem));
+            else
+                engine::Log::error("{}", problem);
+        }
     }
-    return cache.emplace(prefix, std::move(set)).first->second;
+    return lib;
+}
+
+// Read once per run, and again only for another content folder (the tests use their own).
+const PoseLibrary& poseLibrary() {
+    static std::map<std::filesystem::path, PoseLibrary> byRoot;
+    const std::filesystem::path& root = engine::Resources::root();
+    auto it = byRoot.find(root);
+    if (it == byRoot.end()) it = byRoot.emplace(root, readPoseLibrary(nullptr)).first;
+    return it->second;
 }
 
 } // namespace
 
 // ---- DollAnima ------------------------------------------------------------------------------------
 
-const std::vector<std::pair<std::string, int>>& DollAnima::poseSets() {
-    static const std::vector<std::pair<std::string, int>> sets = {
-        {"NoVehicle", 3}, {"Bicycle", 1},    {"Ball", 2},       {"SportBike", 3},
-        {"Cannon", 1},    {"FashionCar", 3}, {"ArmoredCar", 3}, {"UFO", 3},
-        {"SchoolBus", 3}, {"Motorbike", 2},  {"OldCar", 2},     {"FireworksMissile", 2}};
-    return sets;
-}
+const std::vector<std::pair<std::string, int>>& DollAnima::poseSets() { return poseLibrary().sets; }
+
+bool DollAnima::hasPoseFile(const std::string& prefix) { return poseLibrary().files.count(prefix) > 0; }
 
 std::vector<std::string> DollAnima::poseSetProblems() {
-    std::vector<std::string> out;
-    for (const auto& [prefix, size] : poseSets()) {
-        try {
-            if (!engine::Resources::exists("poses/" + prefix + ".json"))
-                out.push_back("poses/" + prefix + ".json: /: missing (a vehicle uses the set \"" + prefix +
-                              "\")");
-            else
-                parsePoseSet(prefix, size);
-        } catch (const engine::ContentError& e) {
-            out.push_back(e.what());
-        }
-    }
-    return out;
+    std::vector<std::string> problems;
+    readPoseLibrary(&problems);
+    return problems;
 }
 
 void DollAnima::awake() {
@@ -195,9 +199,9 @@ void DollAnima::awake() {
         return !b || b->isKinematic();
     };
     poseDictionary.clear();
-    for (const auto& [prefix, size] : poseSets()) {
-        poseDictionary[prefix] = size;
-        const std::vector<PoseState>& states = poseSet(prefix, size);
+    const PoseLibrary& lib = poseLibrary();
+    for (const auto& [prefix, states] : lib.states) {
+        poseDictionary[prefix] = static_cast<int>(states.size());
         for (std::size_t i = 0; i < states.size(); ++i)
             anima->addState(prefix + std::to_string(i), states[i]);
     }

@@ -69,15 +69,18 @@ private:
 };
 
 // The pose player of the doll: the pose sets by prefix and their sizes, the states loaded from
-// content/poses/<prefix>.json, and the stepping of the pose buttons.
+// content/poses/<prefix>.json (every file there is a set), and the stepping of the pose buttons.
 class DollAnima : public engine::Component {
 public:
     engine::Ref<Animator> anima;
     std::map<std::string, int> poseDictionary;
 
-    // The pose sets in the order they are filled, with their sizes.
+    // The pose sets of the content folder with their sizes, one set a file of content/poses/
+    // (named by the prefix), sorted by prefix. Read once; a broken file is logged and left out.
     static const std::vector<std::pair<std::string, int>>& poseSets();
-    // Reads every pose set's file afresh and reports each one that is broken.
+    // Whether content/poses/ has a file for this set, broken or not: what a vehicle's prefix needs.
+    static bool hasPoseFile(const std::string& prefix);
+    // Reads every pose file afresh and reports each broken one with its file and JSON path.
     static std::vector<std::string> poseSetProblems();
 
     void awake() override;

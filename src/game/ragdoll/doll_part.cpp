@@ -11,6 +11,7 @@
 #include "engine/render/shape_sprite.h"
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
+#include "game/ragdoll/body_parts.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/particle_effects.h"
 #include "game/round/core/game_time_manager.h"
@@ -18,10 +19,6 @@
 #include <algorithm>
 
 namespace game {
-
-bool isVitalPartName(const std::string& name) {
-    return name == "Head" || name == "Hip" || name == "Spine" || name == "Chest";
-}
 
 namespace {
 

@@ -75,6 +75,4 @@ private:
     engine::SequenceHandle boneShowing_;
 };
 
-bool isVitalPartName(const std::string& name);
-
 } // namespace game

@@ -3,14 +3,13 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/rigid_body.h"
 #include "game/common/content_fields.h"
+#include "game/ragdoll/body_parts.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/ground_detector.h"
 #include "game/ragdoll/kit.h"
 #include "game/ragdoll/vehicle.h"
 
-#include <algorithm>
-#include <iterator>
 #include <map>
 
 namespace game {
@@ -21,10 +20,6 @@ using engine::Fields;
 using engine::Range;
 using engine::SceneObject;
 
-const char* const kBodyParts[] = {"Head",     "Hip",      "Spine",     "Chest",    "LeftArm",
-                                  "LeftHand", "RightArm", "RightHand", "LeftLeg",  "LeftKnee",
-                                  "LeftFoot", "RightLeg", "RightKnee", "RightFoot"};
-
 // The body parts the doll needs, each a rigid body of that exact name, once, below "Hip".
 void checkDollParts(SceneObject& root, const FieldReader& f) {
     std::map<std::string, std::vector<SceneObject*>> byName;
@@ -33,10 +28,10 @@ void checkDollParts(SceneObject& root, const FieldReader& f) {
     for (const auto& [name, objects] : byName)
         if (objects.size() > 1)
             throw engine::ContentError(f.file(), f.path(), "two body parts are named \"" + name + "\"");
-    for (const char* name : kBodyParts)
-        if (!byName.count(name))
+    for (const BodyPartInfo& part : kBodyParts)
+        if (!byName.count(std::string(part.name)))
             throw engine::ContentError(f.file(), f.path(),
-                                       std::string("the doll has no body part \"") + name +
+                                       "the doll has no body part \"" + std::string(part.name) +
                                            "\" (a node of that name with a RigidBody)");
     const SceneObject* hip = byName["Hip"].front();
     for (const auto& [name, objects] : byName) {
@@ -117,9 +112,9 @@ std::shared_ptr<const engine::ComponentTable> vehicle() {
         .required()
         .note("the pose set the doll takes on it")
         .check([](const Vehicle& v, const FieldReader& f) {
-            const auto& sets = DollAnima::poseSets();
-            if (std::none_of(sets.begin(), sets.end(), [&](const auto& s) { return s.first == v.prefix; }))
-                f.fail("prefix", "\"" + v.prefix + "\" is not a pose set");
+            if (!DollAnima::hasPoseFile(v.prefix))
+                f.fail("prefix",
+                       "\"" + v.prefix + "\" is not a pose set (there is no poses/" + v.prefix + ".json)");
         })
         .integer("holdMultiple", &Vehicle::holdMultiple, 1, Range::from(1, 1000));
     vehicleThreshold(*t, "breakForce", &Vehicle::breakForce);
@@ -141,8 +136,7 @@ std::shared_ptr<const engine::ComponentTable> kit() {
         .string("partToAttach", &Kit::partToAttach, "")
         .required()
         .check([](const Kit& k, const FieldReader& f) {
-            if (std::none_of(std::begin(kBodyParts), std::end(kBodyParts),
-                             [&](const char* n) { return k.partToAttach == n; }))
+            if (!isBodyPartName(k.partToAttach))
                 f.fail("partToAttach", "there is no body part \"" + k.partToAttach + "\"");
         })
         .vec3("localAttachPosition", &Kit::localAttachPosition, glm::vec3(0.0f),

@@ -124,6 +124,19 @@ TEST_F(ContentFixture, PathsThatLeaveTheContentFolderAreRefused) {
     EXPECT_EQ(Resources::loadTemplate("missing/thing"), nullptr);
 }
 
+// A folder lists its own files of one kind, sorted, and nothing of a folder outside the content.
+TEST_F(ContentFixture, AFolderListsItsFilesOfOneKindInOrder) {
+    dir.write("sets/b.json", "{}");
+    dir.write("sets/a.json", "{}");
+    dir.write("sets/notes.txt", "");
+    dir.write("sets/deeper/c.json", "{}");
+    dir.write("sets/.json", "{}");
+    EXPECT_EQ(Resources::list("sets", ".json"), (std::vector<std::string>{"sets/a.json", "sets/b.json"}));
+    EXPECT_EQ(Resources::list("sets/", ".json"), (std::vector<std::string>{"sets/a.json", "sets/b.json"}));
+    EXPECT_TRUE(Resources::list("missing", ".json").empty());
+    EXPECT_TRUE(Resources::list("../", ".json").empty());
+}
+
 TEST_F(ContentFixture, NodesCanIncludeOtherTemplatesWithOverrides) {
     dir.write("vehicles/car.json", kCar);
     dir.write("levels/garage.json", R"({
