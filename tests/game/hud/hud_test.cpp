@@ -247,6 +247,31 @@ TEST_F(HudTest, ThePoseBadgeCountsThePosesOfTheCurrentSet) {
     EXPECT_EQ(hud->lbPoseCount->text(), "3/3");
 }
 
+// A level without prop slots hides the props button, and the button grid closes up: the two pose
+// buttons still share a row, with their counter between them and on screen.
+TEST_F(HudTest, ThePoseButtonsStayPairedWhenThePropsButtonIsHidden) {
+    for (bool props : {true, false}) {
+        SCOPED_TRACE(props ? "with props" : "without props");
+        frameWith({});
+        ASSERT_NE(gc->propsButton, nullptr);
+        gc->propsButton->setActive(props);
+        hud->buttonGrid->reposition();
+        engine::OffscreenCanvas canvas(1280, 720);
+        scenes.current().system<engine::UiSystem>().draw(canvas);
+        engine::SceneObject* grid = &hud->buttonGrid->object();
+        const auto rectOf = [&](const char* name) {
+            return grid->transform().find(name)->object().getComponent<engine::Widget>()->screenRect();
+        };
+        const engine::PixelRect prev = rectOf("PrevPose"), next = rectOf("Pose");
+        EXPECT_NEAR(prev.y, next.y, 0.5f);
+        EXPECT_LT(prev.x, next.x);
+        const engine::PixelRect badge =
+            hud->lbPoseCount->object().parentObject()->getComponent<engine::Widget>()->screenRect();
+        EXPECT_GE(badge.x, prev.x + prev.w * 0.5f);
+        EXPECT_LE(badge.x + badge.w, next.x + next.w * 0.5f);
+    }
+}
+
 } // namespace
 
 namespace {
