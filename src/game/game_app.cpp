@@ -4,6 +4,7 @@
 #include "engine/app/clip_parade.h"
 #include "engine/core/log.h"
 #include "engine/host/host_activity.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_test_scene.h"
 #include "engine/time/time.h"
@@ -112,8 +113,15 @@ bool showPoseCloseUp(GameController& gc, const GameOptions& o, std::string& erro
     if (engine::Camera* cam = engine::Camera::main(gc.scene())) {
         const Vehicle* v = gc.currentVehicle.get();
         const glm::vec3 at = v ? v->transform().position() : doll->transform().position();
-        // Long vehicles need a wider frame; the view is 16:9, so 8 units of half height show 28 across.
-        const float half = v && v->prefix == "SchoolBus" ? 9.0f : 6.5f;
+        // The frame fits the vehicle's colliders, so a long vehicle needs no case of its own: the view
+        // is 16:9, and a margin keeps wheels and bumpers off the edge.
+        float half = 6.5f;
+        if (v)
+            for (const engine::Collider* c : v->object().getComponentsInChildren<engine::Collider>()) {
+                const engine::Bounds b = c->bounds();
+                const float reach = std::max(std::abs(b.min().x - at.x), std::abs(b.max().x - at.x));
+                half = std::max(half, (reach + 1.5f) * 9.0f / 16.0f);
+            }
         cam->object().transform().setPosition({at.x, at.y + 0.3f, -10.0f});
         cam->orthographicSize = half;
     }
