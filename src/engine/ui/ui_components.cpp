@@ -78,9 +78,11 @@ std::shared_ptr<const ComponentTable> button() {
                     }
                     if (messages.empty()) return {};
                     return [messages](Button& b, BuildContext* ctx) {
-                        for (const auto& [m, op] : messages)
-                            ctx->objectRef(m, "target",
+                        for (const auto& message : messages) {
+                            const std::string op = message.second;
+                            ctx->objectRef(message.first, "target",
                                            [&b, op](SceneObject& target) { b.addClickMessage(target, op); });
+                        }
                     };
                 })
         .finish([](Button& b, const FieldReader& f, BuildContext&) {
