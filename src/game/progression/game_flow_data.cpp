@@ -15,8 +15,6 @@
 
 namespace game {
 
-std::string GameFlowData::languageOverride;
-
 const CatalogueEntry* getPrefab(const std::vector<CatalogueEntry>& pool, int id) {
     for (const auto& e : pool)
         if (e.id == id) return &e;

@@ -48,7 +48,8 @@ public:
     std::string langSpnPack = "lang/es.json";
     std::string langItaPack = "lang/it.json";
     // The language the command line asked for ("en", "ru", "de", "es", "it"); empty: the system's.
-    static std::string languageOverride;
+    // Set by the run before the holder wakes (see ensurePersistentSystems).
+    std::string languageOverride;
 
     void awake() override;
     void onDestroy() override;

@@ -16,8 +16,6 @@
 
 namespace game {
 
-bool PlayerPersistentData::unlockAllFromCommandLine = false;
-
 namespace {
 
 constexpr char kCoin[] = "Coin";
@@ -127,7 +125,6 @@ std::string unlockMissionKey(std::string_view categoryWord, int id) {
 
 void PlayerPersistentData::awake() {
     if (!claimInstance()) return;
-    if (unlockAllFromCommandLine) UnlockAll = true;
     // Only a root survives a scene load; the holder may sit below the run's systems object.
     engine::SceneObject* root = &object();
     while (root->parentObject()) root = root->parentObject();

@@ -54,8 +54,6 @@ public:
     // The registered holder; when none is registered, the first one found in the loaded scene.
     // (The registered handle itself is `SingleInstance<PlayerPersistentData>::instance`.)
     static PlayerPersistentData* instance() { return lookup(); }
-    // --unlock-all: every holder built afterwards owns everything, whatever the content says.
-    static bool unlockAllFromCommandLine;
 
     engine::Event<int> OnCoinChange;
     // Every item and level counts as owned. Content sets it; a shipping build leaves it false.

@@ -27,8 +27,6 @@
 
 namespace game {
 
-std::function<DebugKeys()> GameController::debugKeySource;
-
 GameController::GameController() {
     score = std::make_unique<Score>([this] { return _currentState == GAMESTATE::SIMULATING; });
 }

@@ -123,8 +123,8 @@ public:
     void ClearProps();
 
     void handleDebugKeys(const DebugKeys& keys);
-    // Where the debug keys come from (the input layer sets it; tests may too).
-    static std::function<DebugKeys()> debugKeySource;
+    // Where the debug keys come from (the windowed run sets it on each controller; tests may too).
+    std::function<DebugKeys()> debugKeySource;
 
     // True once the round's end-of-round bookkeeping has run (it runs once per round).
     bool roundEnded() const { return roundEnded_; }
