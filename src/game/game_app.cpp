@@ -130,7 +130,7 @@ bool showPoseCloseUp(GameController& gc, const GameOptions& o, std::string& erro
 
 // Headless --no-launch: build the round, pose, save the picture, print what was shown.
 int runPosedRound(engine::App& app, const GameOptions& o) {
-    GameFlowData* data = ensurePersistentSystems(app.scenes().current());
+    GameFlowData* data = ensurePersistentSystems(app.scenes().current(), o);
     if (!data) return 1;
     if (!data->chooseLevel(o.level)) {
         std::fprintf(stderr, "crashdoll: there is no level with id %d\n", o.level);
@@ -172,7 +172,7 @@ int runPosedRound(engine::App& app, const GameOptions& o) {
 // sweeps the power bar and launches on release, Esc pauses; D resets, E ejects, R uses the kit and
 // S hides the interface. --autolaunch holds the HUD's launch by itself, for scripted runs.
 int runWindowedGame(engine::App& app, const GameOptions& o) {
-    GameFlowData* data = ensurePersistentSystems(app.scenes().current());
+    GameFlowData* data = ensurePersistentSystems(app.scenes().current(), o);
     if (!data) return 1;
     if (!data->chooseLevel(o.level)) {
         std::fprintf(stderr, "crashdoll: there is no level with id %d\n", o.level);
@@ -188,11 +188,13 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     }
     if (!app.scenes().loadScene("gameplay")) return 1;
 
-    GameController::debugKeySource = [&app] {
+    // Every controller of the run reads the keys of this window, also one built by a later load.
+    const auto debugKeys = [&app] {
         const engine::Input& in = app.input();
         return DebugKeys{in.keyDown(engine::KeyCode::S), in.keyDown(engine::KeyCode::D),
                          in.keyDown(engine::KeyCode::E), in.keyDown(engine::KeyCode::R)};
     };
+    if (GameController* gc = GameController::instance.get()) gc->debugKeySource = debugKeys;
     ScreenshotScript script{o.screenshotsAt, 0.0};
     bool launched = false;
     bool autoHeld = o.autolaunch < 0.0f;
@@ -203,6 +205,7 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     cb.events = [&](const std::vector<engine::WindowEvent>&) {
         GameController* gc = GameController::instance.get();
         if (!gc) return;
+        if (!gc->debugKeySource) gc->debugKeySource = debugKeys;
         if (!launches.active())
             launches = gc->OnStateChange.subscribe([&](GAMESTATE s) {
                 // Screenshot times count from the first launch.
@@ -240,7 +243,6 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
         }
     };
     const int code = app.runWindow(windowSettings(o), cb);
-    GameController::debugKeySource = {};
     return neverTaken(script) ? 1 : code;
 }
 
@@ -255,8 +257,6 @@ int runGame(int argc, char** argv) {
         return 0;
     }
     if (options.checkContent) return runContentCheck(options.checkContentDir);
-    PlayerPersistentData::unlockAllFromCommandLine = options.unlockAll;
-    GameFlowData::languageOverride = options.app.lang;
     if (options.app.headless) {
         // Headless means no window and no sound, whatever the machine has.
         setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -37,7 +37,7 @@ int poseSteps(GameController& gc, int steps) {
 }
 
 std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions& o, std::string& error) {
-    GameFlowData* data = ensurePersistentSystems(app.scenes().current());
+    GameFlowData* data = ensurePersistentSystems(app.scenes().current(), o);
     if (!data) {
         error = "the catalogue could not be loaded";
         return std::nullopt;

@@ -4,15 +4,11 @@
 
 namespace game {
 
-engine::Ref<DontDestroyOnLoadThis> DontDestroyOnLoadThis::instance;
-
 void DontDestroyOnLoadThis::awake() {
-    if (instance && instance.get() != this) {
-        object().destroy();
-        return;
-    }
-    instance = this;
+    if (!claimInstance()) return;
     object().dontDestroyOnLoad();
 }
+
+void DontDestroyOnLoadThis::onDestroy() { releaseInstance(); }
 
 } // namespace game

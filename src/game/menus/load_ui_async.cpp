@@ -8,17 +8,13 @@
 
 namespace game {
 
-engine::Ref<LoadUIAsync> LoadUIAsync::instance;
-
 void LoadUIAsync::awake() {
-    if (instance && instance.get() != this) {
-        object().destroy();
-        return;
-    }
-    instance = this;
+    if (!claimInstance()) return;
     MenuLoader::instance = this;
     object().dontDestroyOnLoad();
 }
+
+void LoadUIAsync::onDestroy() { releaseInstance(); }
 
 void LoadUIAsync::LoadMenu() { startSequence(loadScene("menu")); }
 void LoadUIAsync::LoadGameplay() { startSequence(loadScene("gameplay")); }

@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "game/common/single_instance.h"
 #include "game/round/menu_loader.h"
 
 #include <string>
@@ -15,9 +16,10 @@ namespace game {
 
 // Switches between the menu and gameplay scenes behind a mask with a progress bar. One lives for
 // the whole run; its mask stays on screen while the scenes change.
-class LoadUIAsync : public MenuLoader {
+class LoadUIAsync : public MenuLoader, public SingleInstance<LoadUIAsync> {
 public:
-    static engine::Ref<LoadUIAsync> instance;
+    // The loader itself; the round reaches it through `MenuLoader::instance`.
+    using SingleInstance<LoadUIAsync>::instance;
 
     engine::Ref<engine::Widget> sprProg; // the bar; its width shows the progress
     engine::Ref<engine::SceneObject> mask;
@@ -25,6 +27,7 @@ public:
     static constexpr float kBarWidth = 894.0f;
 
     void awake() override;
+    void onDestroy() override;
 
     void LoadMenu() override;
     void LoadGameplay();

@@ -10,23 +10,10 @@
 
 namespace game {
 
-engine::Ref<ShopCoinUI> ShopCoinUI::registered;
-
-ShopCoinUI* ShopCoinUI::instance() {
-    if (registered) return registered.get();
-    if (auto* scenes = engine::SceneManager::active())
-        if (auto* found = scenes->current().findObjectOfType<ShopCoinUI>(true)) registered = found;
-    return registered.get();
-}
-
 PlayerPersistentData* ShopCoinUI::pData() { return PlayerPersistentData::instance(); }
 
 void ShopCoinUI::awake() {
-    if (registered && registered.get() != this) {
-        object().destroy();
-        return;
-    }
-    registered = this;
+    if (!claimInstance()) return;
     enrol(*this);
     engine::SceneObject* root = &object();
     while (root->parentObject()) root = root->parentObject();
@@ -37,8 +24,10 @@ void ShopCoinUI::awake() {
     registerMessage("AddcoinVideo_CallBack", [this] { AddcoinVideo_CallBack(); });
 }
 
+void ShopCoinUI::onDestroy() { releaseInstance(); }
+
 void ShopCoinUI::start() {
-    if (registered.get() != this) return;
+    if (SingleInstance::instance.get() != this) return;
     PlayerPersistentData* p = pData();
     if (!p) {
         engine::Log::warn("the coin display found no player data; it shows nothing");

@@ -4,6 +4,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "game/common/single_instance.h"
 #include "game/progression/coin_check.h"
 
 #include <vector>
@@ -19,10 +20,11 @@ class ShopCoinItem;
 
 // The coin balance on screen in both scenes, and the coin shop that opens whenever a purchase
 // fails for lack of coins. Every coin purchase of the game asks CheckEnoughCoin first.
-class ShopCoinUI : public CoinCheck {
+class ShopCoinUI : public CoinCheck, public SingleInstance<ShopCoinUI> {
 public:
     // The registered one; when none is registered, the first one found in the loaded scene.
-    static ShopCoinUI* instance();
+    // (The registered handle itself is `SingleInstance<ShopCoinUI>::instance`.)
+    static ShopCoinUI* instance() { return lookup(); }
     static PlayerPersistentData* pData();
 
     // Amount paid out by a completed coin video, whichever pack asked for it.
@@ -33,6 +35,7 @@ public:
     std::vector<engine::Ref<ShopCoinItem>> listShopCoinItem;
 
     void awake() override;
+    void onDestroy() override;
     void start() override;
 
     // Whether the balance covers the price; opens the shop when it does not. Never spends.
@@ -45,7 +48,6 @@ public:
 private:
     void showCoin(int amount);
 
-    static engine::Ref<ShopCoinUI> registered;
     engine::Subscription coinChanges_;
 };
 

@@ -8,20 +8,14 @@
 
 namespace game {
 
-engine::Ref<GameParticlesManager> GameParticlesManager::instance;
-
 void GameParticlesManager::awake() {
     instantiatedPaticles.clear();
-    if (instance && instance.get() != this) {
-        object().destroy();
-        return;
-    }
-    instance = this;
+    if (!claimInstance()) return;
     ParticleEffects::instance = this;
 }
 
 void GameParticlesManager::onDestroy() {
-    if (instance.get() == this) instance.reset();
+    releaseInstance();
     if (ParticleEffects::instance.get() == this) ParticleEffects::instance.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "game/common/single_instance.h"
 #include "game/ragdoll/particle_effects.h"
 
 #include <glm/glm.hpp>
@@ -19,9 +20,10 @@ namespace game {
 // impacts, blood and the stream from a torn-off part. Each effect is a copy of a template that
 // lives a fixed time of game time; the live ones are listed so a new round can sweep them away.
 // Bodies reach it as their ParticleEffects, at the moment a hit, tear, landing or break happens.
-class GameParticlesManager : public ParticleEffects {
+class GameParticlesManager : public ParticleEffects, public SingleInstance<GameParticlesManager> {
 public:
-    static engine::Ref<GameParticlesManager> instance;
+    // The manager itself; the ragdoll side reaches it through `ParticleEffects::instance`.
+    using SingleInstance<GameParticlesManager>::instance;
 
     std::shared_ptr<const engine::Template> bloodParticlePrefab;
     std::shared_ptr<const engine::Template> dustParticlePrefab;

@@ -15,28 +15,14 @@
 
 namespace game {
 
-engine::Ref<GameFlowData> GameFlowData::registered;
-std::string GameFlowData::languageOverride;
-
 const CatalogueEntry* getPrefab(const std::vector<CatalogueEntry>& pool, int id) {
     for (const auto& e : pool)
         if (e.id == id) return &e;
     return nullptr;
 }
 
-GameFlowData* GameFlowData::instance() {
-    if (registered) return registered.get();
-    if (auto* scenes = engine::SceneManager::active())
-        if (auto* found = scenes->current().findObjectOfType<GameFlowData>(true)) registered = found;
-    return registered.get();
-}
-
 void GameFlowData::awake() {
-    if (registered && registered.get() != this) {
-        object().destroy();
-        return;
-    }
-    registered = this;
+    if (!claimInstance()) return;
     // Looked up at each read, so the service never holds on to a holder that is gone.
     AdTexts::setSource([]() -> const LanguagePack* {
         const GameFlowData* data = GameFlowData::instance();
@@ -46,6 +32,8 @@ void GameFlowData::awake() {
     object().dontDestroyOnLoad();
     SortLevels();
 }
+
+void GameFlowData::onDestroy() { releaseInstance(); }
 
 void GameFlowData::LoadLanguagleFile() {
     LoadLanguagleFile(languageOverride.empty() ? systemLanguage() : languageOverride);

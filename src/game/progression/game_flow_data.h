@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/common/language_pack.h"
+#include "game/common/single_instance.h"
 #include "game/progression/catalogue_entry.h"
 
 #include <memory>
@@ -21,10 +22,11 @@ struct LevelEntry {
 
 // The catalogue holder: what the game offers, and the player's choice of level carried from the
 // menu into the gameplay scene. One lives for the whole run.
-class GameFlowData : public engine::Component {
+class GameFlowData : public engine::Component, public SingleInstance<GameFlowData> {
 public:
     // The registered holder; when none is registered, the first one found in the loaded scene.
-    static GameFlowData* instance();
+    // (The registered handle itself is `SingleInstance<GameFlowData>::instance`.)
+    static GameFlowData* instance() { return lookup(); }
 
     std::shared_ptr<const engine::Template> levelPrefab;
     bool isFreeTrial = false;
@@ -46,9 +48,11 @@ public:
     std::string langSpnPack = "lang/es.json";
     std::string langItaPack = "lang/it.json";
     // The language the command line asked for ("en", "ru", "de", "es", "it"); empty: the system's.
-    static std::string languageOverride;
+    // Set by the run before the holder wakes (see ensurePersistentSystems).
+    std::string languageOverride;
 
     void awake() override;
+    void onDestroy() override;
 
     // Parses the five packs and selects one by `language` (a locale name such as "de_DE.UTF-8");
     // without one, by the command line's choice or else the system's language. A pack that does
@@ -70,7 +74,6 @@ public:
     int achievementReports = 0;
 
 private:
-    static engine::Ref<GameFlowData> registered;
 };
 
 } // namespace game

@@ -16,9 +16,6 @@
 
 namespace game {
 
-engine::Ref<PlayerPersistentData> PlayerPersistentData::registered;
-bool PlayerPersistentData::unlockAllFromCommandLine = false;
-
 namespace {
 
 constexpr char kCoin[] = "Coin";
@@ -126,25 +123,15 @@ std::string unlockMissionKey(std::string_view categoryWord, int id) {
     return "UnlockMission:" + std::string(categoryWord) + ":" + std::to_string(id);
 }
 
-PlayerPersistentData* PlayerPersistentData::instance() {
-    if (registered) return registered.get();
-    if (auto* scenes = engine::SceneManager::active())
-        if (auto* found = scenes->current().findObjectOfType<PlayerPersistentData>(true)) registered = found;
-    return registered.get();
-}
-
 void PlayerPersistentData::awake() {
-    if (registered && registered.get() != this) {
-        object().destroy();
-        return;
-    }
-    registered = this;
-    if (unlockAllFromCommandLine) UnlockAll = true;
+    if (!claimInstance()) return;
     // Only a root survives a scene load; the holder may sit below the run's systems object.
     engine::SceneObject* root = &object();
     while (root->parentObject()) root = root->parentObject();
     root->dontDestroyOnLoad();
 }
+
+void PlayerPersistentData::onDestroy() { releaseInstance(); }
 
 int PlayerPersistentData::Coin() const {
     const int coin = store().getInt(kCoin, 0);

@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "game/common/single_instance.h"
 
 #include <cstdint>
 #include <string>
@@ -48,18 +49,18 @@ std::string unlockMissionKey(std::string_view categoryWord, int id);
 // Every read-modify-write (a credit, a purchase, a best score, an unlock) is one transaction of the
 // store, so two copies of the game sharing a save never lose each other's progress.
 // One holder lives for the whole run; only its event subscriptions belong to the object.
-class PlayerPersistentData : public engine::Component {
+class PlayerPersistentData : public engine::Component, public SingleInstance<PlayerPersistentData> {
 public:
     // The registered holder; when none is registered, the first one found in the loaded scene.
-    static PlayerPersistentData* instance();
-    // --unlock-all: every holder built afterwards owns everything, whatever the content says.
-    static bool unlockAllFromCommandLine;
+    // (The registered handle itself is `SingleInstance<PlayerPersistentData>::instance`.)
+    static PlayerPersistentData* instance() { return lookup(); }
 
     engine::Event<int> OnCoinChange;
     // Every item and level counts as owned. Content sets it; a shipping build leaves it false.
     bool UnlockAll = false;
 
     void awake() override;
+    void onDestroy() override;
 
     // A negative stored balance is repaired to 0 in the store on read.
     int Coin() const;
@@ -108,8 +109,6 @@ private:
     };
     // Reports the gain as coins earned and raises OnCoinChange, once the balance is stored.
     void announce(const CoinStep& step);
-
-    static engine::Ref<PlayerPersistentData> registered;
 };
 
 } // namespace game

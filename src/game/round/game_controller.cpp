@@ -27,9 +27,6 @@
 
 namespace game {
 
-engine::Ref<GameController> GameController::instance;
-std::function<DebugKeys()> GameController::debugKeySource;
-
 GameController::GameController() {
     score = std::make_unique<Score>([this] { return _currentState == GAMESTATE::SIMULATING; });
 }
@@ -49,15 +46,13 @@ void GameController::setState(GAMESTATE value) {
 }
 
 void GameController::awake() {
-    if (instance && instance.get() != this) {
-        object().destroy();
-        return;
-    }
-    instance = this;
+    if (!claimInstance()) return;
     RoundContext::instance = this;
     gFData = GameFlowData::instance();
     registerMessage("ResetVideo_CallBack", [this] { ResetVideo_CallBack(); });
 }
+
+void GameController::onDestroy() { releaseInstance(); }
 
 void GameController::start() {
     if (instance.get() != this) return;

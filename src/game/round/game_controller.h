@@ -4,6 +4,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "game/common/single_instance.h"
 #include "game/round/core/game_state.h"
 #include "game/round/core/round_context.h"
 #include "game/round/core/score.h"
@@ -34,9 +35,10 @@ struct DebugKeys {
 };
 
 // The single controller of the gameplay scene: it owns the round and drives it through its states.
-class GameController : public RoundContext {
+class GameController : public RoundContext, public SingleInstance<GameController> {
 public:
-    static engine::Ref<GameController> instance;
+    // The controller itself; the round's lower layers reach it through `RoundContext::instance`.
+    using SingleInstance<GameController>::instance;
 
     GameController();
     ~GameController() override;
@@ -74,6 +76,7 @@ public:
     void setState(GAMESTATE value);
 
     void awake() override;
+    void onDestroy() override;
     void start() override;
     void update() override;
 
@@ -120,8 +123,8 @@ public:
     void ClearProps();
 
     void handleDebugKeys(const DebugKeys& keys);
-    // Where the debug keys come from (the input layer sets it; tests may too).
-    static std::function<DebugKeys()> debugKeySource;
+    // Where the debug keys come from (the windowed run sets it on each controller; tests may too).
+    std::function<DebugKeys()> debugKeySource;
 
     // True once the round's end-of-round bookkeeping has run (it runs once per round).
     bool roundEnded() const { return roundEnded_; }

@@ -10,6 +10,7 @@
 #include "game/menus/menu_components.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
+#include "game/systems.h"
 
 #include <gtest/gtest.h>
 
@@ -202,13 +203,20 @@ TEST(PlayerDataUnlockAll, OnlyTheCommandLineFlagOwnsEverything) {
     ASSERT_FALSE(game::parseGameOptions(2, const_cast<char**>(flagged), o));
     EXPECT_TRUE(o.unlockAll);
 
-    engine::Settings::useInMemory();
-    engine::SceneManager scenes;
-    PlayerPersistentData::unlockAllFromCommandLine = true;
-    auto& p = scenes.current().createObject("PlayerData").addComponent<PlayerPersistentData>();
-    PlayerPersistentData::unlockAllFromCommandLine = false;
-    EXPECT_TRUE(p.UnlockAll);
-    EXPECT_TRUE(p.hasShopItem("LEVEL2", 2));
+    // The command line reaches the run's holders when they are built, before they wake: the player
+    // data owns everything and the catalogue holder loads the asked language.
+    const char* german[] = {"crashdoll", "--headless", "--unlock-all", "--lang", "de"};
+    ASSERT_FALSE(game::parseGameOptions(5, const_cast<char**>(german), o));
+    engine::App app(o.app);
+    game::registerGameComponents();
+    game::registerMenuComponents();
+    game::GameFlowData* data = game::ensurePersistentSystems(app.scenes().current(), o);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->selectedLangpack["score"], "Punkte");
+    PlayerPersistentData* p = PlayerPersistentData::instance();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->UnlockAll);
+    EXPECT_TRUE(p->hasShopItem("LEVEL2", 2));
 }
 
 // ---- across runs ---------------------------------------------------------------------------------

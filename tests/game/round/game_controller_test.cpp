@@ -191,7 +191,7 @@ TEST_F(RoundFixture, DebugKeysActInTheirOrderWithinOneFrame) {
     // S hides the interface, then D resets (which shows it again and sets up a new round).
     DebugKeys keys;
     keys.s = keys.d = true;
-    GameController::debugKeySource = [&] { return std::exchange(keys, DebugKeys{}); };
+    gc->debugKeySource = [&] { return std::exchange(keys, DebugKeys{}); };
     frames(1);
     EXPECT_EQ(gc->State(), GAMESTATE::PREGAME_READY);
     EXPECT_TRUE(ui.activeSelf());

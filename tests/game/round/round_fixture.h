@@ -59,7 +59,6 @@ struct RoundFixture : ::testing::Test {
         trail = gc->OnStateChange.subscribe([this](game::GAMESTATE s) { raised.push_back(s); });
         frames(1); // first activation: level, first round
     }
-    void TearDown() override { game::GameController::debugKeySource = {}; }
 
     engine::SceneObject* lbCount = nullptr;
     TestDoll* doll() { return static_cast<TestDoll*>(gc->currentDoll.get()); }

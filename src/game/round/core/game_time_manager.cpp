@@ -7,15 +7,9 @@
 
 namespace game {
 
-engine::Ref<GameTimeManager> GameTimeManager::instance;
+void GameTimeManager::awake() { claimInstance(); }
 
-void GameTimeManager::awake() {
-    if (instance && instance.get() != this) {
-        object().destroy();
-        return;
-    }
-    instance = this;
-}
+void GameTimeManager::onDestroy() { releaseInstance(); }
 
 void GameTimeManager::start() { engine::Time::setFixedDeltaTime(fixedDeltaTime); }
 
