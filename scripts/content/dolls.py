@@ -10,7 +10,7 @@ scale with its weight, so a lighter doll only differs where the world meets it: 
 Run: python3 scripts/content/dolls.py
 """
 import copy
-import json
+import jsonstyle
 import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "dolls")
@@ -98,7 +98,8 @@ def find(node, name):
 
 
 def main():
-    base = json.load(open(os.path.join(ROOT, "doll0.json")))
+    with open(os.path.join(ROOT, "doll0.json"), encoding="utf-8") as f:
+        base = jsonstyle.loads(f.read())
     for spec in DOLLS:
         d = copy.deepcopy(base)
         d["name"] = "Doll%d" % spec["id"]
@@ -111,9 +112,7 @@ def main():
         for child in d["children"]:
             restyle(child, spec)
         decorate(find(d, "Head"), spec)
-        with open(os.path.join(ROOT, spec["file"] + ".json"), "w") as f:
-            json.dump(d, f, indent=1)
-            f.write("\n")
+        jsonstyle.write(os.path.join(ROOT, spec["file"] + ".json"), d)
 
 
 if __name__ == "__main__":

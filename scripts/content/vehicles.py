@@ -9,7 +9,7 @@ rebuilt by running this script. Conventions of every template:
   - sprites behind the doll sort below -1, between its left and right limbs 1..4, in front 12..16.
 Run: python3 scripts/content/vehicles.py
 """
-import json
+import jsonstyle
 import math
 import os
 
@@ -267,9 +267,7 @@ def vehicle(file, vid, price, item, prefix, root_name, break_force, target_veloc
             "targetVelocity": target_velocity, "force": force, "holdMultiple": hold,
             "vehicleEngine": "engine", "vehicleAudioPrefab": AUDIO}
     t = {"name": root_name, "components": [comp], "children": [core]}
-    with open(os.path.join(ROOT, file + ".json"), "w") as f:
-        json.dump(t, f, indent=1)
-        f.write("\n")
+    jsonstyle.write(os.path.join(ROOT, file + ".json"), t)
 
 
 GROUND = -3.2
