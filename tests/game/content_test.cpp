@@ -1,4 +1,5 @@
 #include "engine/app/app.h"
+#include "engine/content/field_reader.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/core/log.h"
@@ -15,13 +16,17 @@
 #include "game/systems.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 // Every file under content/ that the game can load builds without an error, so a broken file never
 // reaches a player.
@@ -203,4 +208,70 @@ TEST(ContentTest, EveryDollAndVehicleOfTheCatalogueCarriesWhatTheGameNeeds) {
         d.destroy();
     }
     scene.endFrame();
+}
+
+namespace {
+
+// A colour field: a key with "color" in its name, or one of the few named otherwise.
+bool isColourKey(const std::string& key) {
+    std::string lower = key;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return lower.find("color") != std::string::npos || key == "background" || key == "skyTop" ||
+           key == "skyBottom" || key == "tint";
+}
+
+void collectColoursNotInHex(const nlohmann::json& j, const std::string& path, std::vector<std::string>& out) {
+    auto hex = [](const nlohmann::json& v) {
+        return v.is_string() && engine::parseHexColor(v.get<std::string>());
+    };
+    if (j.is_object()) {
+        for (const auto& [key, value] : j.items()) {
+            const std::string at = path + "/" + key;
+            if (key == "colors" && value.is_array()) {
+                for (std::size_t i = 0; i < value.size(); ++i)
+                    if (!hex(value[i])) out.push_back(at + "/" + std::to_string(i) + ": " + value[i].dump());
+            } else if (isColourKey(key)) {
+                if (!hex(value)) out.push_back(at + ": " + value.dump());
+            } else {
+                collectColoursNotInHex(value, at, out);
+            }
+        }
+    } else if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i)
+            collectColoursNotInHex(j[i], path + "/" + std::to_string(i), out);
+    }
+}
+
+} // namespace
+
+// The files write a colour one way, "#rrggbb" or "#rrggbbaa", though the reader also takes
+// [r, g, b(, a)] in 0..255 (scripts/content/hex_colours.py rewrites those). The two forms read the same.
+TEST(ContentTest, EveryColourIsWrittenAsHex) {
+    struct Case {
+        const char* array;
+        const char* hex;
+    };
+    for (const Case& c :
+         {Case{"[0, 0, 0]", "\"#000000\""}, Case{"[255, 128, 7]", "\"#ff8007\""},
+          Case{"[62, 3, 3, 150]", "\"#3e030396\""}, Case{"[255, 255, 255, 0]", "\"#ffffff00\""}}) {
+        const auto a = nlohmann::json::parse(std::string("{\"c\": ") + c.array + "}");
+        const auto h = nlohmann::json::parse(std::string("{\"c\": ") + c.hex + "}");
+        EXPECT_EQ(engine::FieldReader(a, "a", "").color("c"), engine::FieldReader(h, "h", "").color("c"))
+            << c.hex;
+    }
+
+    const auto root = engine::Resources::root();
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        std::vector<std::string> found;
+        collectColoursNotInHex(nlohmann::json::parse(in), "", found);
+        for (const std::string& f : found)
+            ADD_FAILURE() << std::filesystem::relative(entry.path(), root).generic_string() << ": " << f
+                          << " is not written \"#rrggbb\" or \"#rrggbbaa\"";
+        ++files;
+    }
+    EXPECT_GT(files, 3);
 }
