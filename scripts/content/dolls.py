@@ -44,11 +44,11 @@ def restyle(node, spec, parent=None):
         if c["type"] == "RigidBody":
             c["mass"] = round(c["mass"] * spec["mass"], 2)
     for child in node.get("children", []):
-        if child["name"] in ("Body", "rrr") and parent is None:
+        if child.get("name") in ("Body", "rrr") and parent is None:
             for s in child.get("components", []):
                 if s.get("type") != "ShapeSprite":
                     continue
-                outline = child["name"] == "rrr"
+                outline = child.get("name") == "rrr"
                 if outline and s["color"].lower() == "#6e4b0c":
                     s["color"] = spec["outline"]
                 elif not outline:
@@ -63,7 +63,7 @@ def restyle(node, spec, parent=None):
                         s["cornerRadius"] = 0.3
                 elif name in TORSO:
                     s["size"][0] = round(s["size"][0] * spec["torso"], 3)
-        restyle(child, spec, None if child["name"] not in ("Body", "rrr") else child)
+        restyle(child, spec, None if child.get("name") not in ("Body", "rrr") else child)
 
 
 def decorate(head, spec):
@@ -72,7 +72,7 @@ def decorate(head, spec):
     if spec.get("eyes"):
         for k in kids:
             for c in k.get("components", []):
-                if k["name"] == "rrr" and c.get("size") == [0.15, 0.15]:
+                if k.get("name") == "rrr" and c.get("size") == [0.15, 0.15]:
                     c["color"] = spec["eyes"]
                     c["sortingOrder"] = 7
     for shape, a, b, color, order in spec.get("extras", []):

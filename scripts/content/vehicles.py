@@ -15,13 +15,8 @@ import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "vehicles")
 
-AUDIO = {
-    "name": "Sounds",
-    "children": [
-        {"name": "Hit", "components": [{"type": "AudioSource", "clip": "hit", "volume": 0.7}]},
-        {"name": "Crash", "components": [{"type": "AudioSource", "clip": "crash", "volume": 0.9}]},
-    ],
-}
+# Every vehicle sounds the same; the node is kept once, in content/shared/vehicle_sounds.json.
+AUDIO = {"template": "shared/vehicle_sounds"}
 
 
 def r3(v):
