@@ -1,5 +1,6 @@
 #include "engine/app/app.h"
 #include "engine/content/field_reader.h"
+#include "engine/content/field_table.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/core/log.h"
@@ -19,7 +20,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,41 +212,45 @@ TEST(ContentTest, EveryDollAndVehicleOfTheCatalogueCarriesWhatTheGameNeeds) {
 
 namespace {
 
-// A colour field: a key with "color" in its name, or one of the few named otherwise.
-bool isColourKey(const std::string& key) {
-    std::string lower = key;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return lower.find("color") != std::string::npos || key == "background" || key == "skyTop" ||
-           key == "skyBottom" || key == "tint";
-}
-
-void collectColoursNotInHex(const nlohmann::json& j, const std::string& path, std::vector<std::string>& out) {
+// A component block's colour fields as its table declares them, and its objects written in place.
+void collectColoursNotInHex(const engine::ComponentTable& table, const nlohmann::json& block,
+                            const std::string& path, std::vector<std::string>& out) {
     auto hex = [](const nlohmann::json& v) {
         return v.is_string() && engine::parseHexColor(v.get<std::string>());
     };
+    for (const engine::FieldInfo& field : table.fields()) {
+        if (!block.contains(field.name)) continue;
+        const nlohmann::json& value = block[field.name];
+        const std::string at = path + "/" + field.name;
+        if (field.kind == "colour" && !hex(value)) out.push_back(at + ": " + value.dump());
+        if (field.kind == "list of colours" && value.is_array())
+            for (std::size_t i = 0; i < value.size(); ++i)
+                if (!hex(value[i])) out.push_back(at + "/" + std::to_string(i) + ": " + value[i].dump());
+        if (field.nested && value.is_object()) collectColoursNotInHex(*field.nested, value, at, out);
+    }
+}
+
+// Every component block below j, wherever it is (a node's, or one in a template written in a field).
+void collectColoursNotInHex(const std::map<std::string, const engine::ComponentTable*>& tables,
+                            const nlohmann::json& j, const std::string& path, std::vector<std::string>& out) {
     if (j.is_object()) {
-        for (const auto& [key, value] : j.items()) {
-            const std::string at = path + "/" + key;
-            if (key == "colors" && value.is_array()) {
-                for (std::size_t i = 0; i < value.size(); ++i)
-                    if (!hex(value[i])) out.push_back(at + "/" + std::to_string(i) + ": " + value[i].dump());
-            } else if (isColourKey(key)) {
-                if (!hex(value)) out.push_back(at + ": " + value.dump());
-            } else {
-                collectColoursNotInHex(value, at, out);
-            }
+        if (j.contains("type") && j["type"].is_string()) {
+            auto it = tables.find(j["type"].get<std::string>());
+            if (it != tables.end()) collectColoursNotInHex(*it->second, j, path, out);
         }
+        for (const auto& [key, value] : j.items())
+            collectColoursNotInHex(tables, value, path + "/" + key, out);
     } else if (j.is_array()) {
         for (std::size_t i = 0; i < j.size(); ++i)
-            collectColoursNotInHex(j[i], path + "/" + std::to_string(i), out);
+            collectColoursNotInHex(tables, j[i], path + "/" + std::to_string(i), out);
     }
 }
 
 } // namespace
 
 // The files write a colour one way, "#rrggbb" or "#rrggbbaa", though the reader also takes
-// [r, g, b(, a)] in 0..255 (scripts/content/hex_colours.py rewrites those). The two forms read the same.
+// [r, g, b(, a)] in 0..255 (scripts/content/hex_colours.py rewrites those). The two forms read the
+// same. Which fields are colours comes from the components' field tables.
 TEST(ContentTest, EveryColourIsWrittenAsHex) {
     struct Case {
         const char* array;
@@ -261,13 +265,26 @@ TEST(ContentTest, EveryColourIsWrittenAsHex) {
             << c.hex;
     }
 
+    std::vector<engine::ComponentTables> keep;
+    std::map<std::string, const engine::ComponentTable*> tables;
+    int colourFields = 0;
+    for (auto source : game::componentTableSources()) {
+        keep.push_back(source());
+        for (const auto& t : keep.back()) {
+            tables[t->type()] = t.get();
+            for (const engine::FieldInfo& field : t->fields())
+                colourFields += field.kind == "colour" || field.kind == "list of colours";
+        }
+    }
+    EXPECT_GT(colourFields, 10) << "the tables name their colour fields";
+
     const auto root = engine::Resources::root();
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path());
         std::vector<std::string> found;
-        collectColoursNotInHex(nlohmann::json::parse(in), "", found);
+        collectColoursNotInHex(tables, nlohmann::json::parse(in), "", found);
         for (const std::string& f : found)
             ADD_FAILURE() << std::filesystem::relative(entry.path(), root).generic_string() << ": " << f
                           << " is not written \"#rrggbb\" or \"#rrggbbaa\"";
