@@ -10,7 +10,7 @@ scale with its weight, so a lighter doll only differs where the world meets it: 
 Run: python3 scripts/content/dolls.py
 """
 import copy
-import json
+import jsonstyle
 import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "dolls")
@@ -44,11 +44,11 @@ def restyle(node, spec, parent=None):
         if c["type"] == "RigidBody":
             c["mass"] = round(c["mass"] * spec["mass"], 2)
     for child in node.get("children", []):
-        if child["name"] in ("Body", "rrr") and parent is None:
+        if child.get("name") in ("Body", "rrr") and parent is None:
             for s in child.get("components", []):
                 if s.get("type") != "ShapeSprite":
                     continue
-                outline = child["name"] == "rrr"
+                outline = child.get("name") == "rrr"
                 if outline and s["color"].lower() == "#6e4b0c":
                     s["color"] = spec["outline"]
                 elif not outline:
@@ -63,7 +63,7 @@ def restyle(node, spec, parent=None):
                         s["cornerRadius"] = 0.3
                 elif name in TORSO:
                     s["size"][0] = round(s["size"][0] * spec["torso"], 3)
-        restyle(child, spec, None if child["name"] not in ("Body", "rrr") else child)
+        restyle(child, spec, None if child.get("name") not in ("Body", "rrr") else child)
 
 
 def decorate(head, spec):
@@ -72,7 +72,7 @@ def decorate(head, spec):
     if spec.get("eyes"):
         for k in kids:
             for c in k.get("components", []):
-                if k["name"] == "rrr" and c.get("size") == [0.15, 0.15]:
+                if k.get("name") == "rrr" and c.get("size") == [0.15, 0.15]:
                     c["color"] = spec["eyes"]
                     c["sortingOrder"] = 7
     for shape, a, b, color, order in spec.get("extras", []):
@@ -98,7 +98,8 @@ def find(node, name):
 
 
 def main():
-    base = json.load(open(os.path.join(ROOT, "doll0.json")))
+    with open(os.path.join(ROOT, "doll0.json"), encoding="utf-8") as f:
+        base = jsonstyle.loads(f.read())
     for spec in DOLLS:
         d = copy.deepcopy(base)
         d["name"] = "Doll%d" % spec["id"]
@@ -111,9 +112,7 @@ def main():
         for child in d["children"]:
             restyle(child, spec)
         decorate(find(d, "Head"), spec)
-        with open(os.path.join(ROOT, spec["file"] + ".json"), "w") as f:
-            json.dump(d, f, indent=1)
-            f.write("\n")
+        jsonstyle.write(os.path.join(ROOT, spec["file"] + ".json"), d)
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ arm, forearm, thigh and shin angles. Points are in the vehicle's frame (the doll
 at the vehicle's root). Every angle is kept inside the limits of the doll's hinges.
 Run: python3 scripts/content/poses.py
 """
-import json
+import jsonstyle
 import math
 import os
 
@@ -114,9 +114,7 @@ def pose(name, hip, hip_angle=0, spine=0, chest=0, head=0, hands=None, ankles=No
 
 
 def write(prefix, comment, poses):
-    with open(os.path.join(ROOT, prefix + ".json"), "w") as f:
-        json.dump({"comment": comment, "blend": 0.15, "poses": poses}, f, indent=2)
-        f.write("\n")
+    jsonstyle.write(os.path.join(ROOT, prefix + ".json"), {"comment": comment, "blend": 0.15, "poses": poses})
 
 
 def main():

@@ -9,19 +9,14 @@ rebuilt by running this script. Conventions of every template:
   - sprites behind the doll sort below -1, between its left and right limbs 1..4, in front 12..16.
 Run: python3 scripts/content/vehicles.py
 """
-import json
+import jsonstyle
 import math
 import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "vehicles")
 
-AUDIO = {
-    "name": "Sounds",
-    "children": [
-        {"name": "Hit", "components": [{"type": "AudioSource", "clip": "hit", "volume": 0.7}]},
-        {"name": "Crash", "components": [{"type": "AudioSource", "clip": "crash", "volume": 0.9}]},
-    ],
-}
+# Every vehicle sounds the same; the node is kept once, in content/shared/vehicle_sounds.json.
+AUDIO = {"template": "shared/vehicle_sounds"}
 
 
 def r3(v):
@@ -267,9 +262,7 @@ def vehicle(file, vid, price, item, prefix, root_name, break_force, target_veloc
             "targetVelocity": target_velocity, "force": force, "holdMultiple": hold,
             "vehicleEngine": "engine", "vehicleAudioPrefab": AUDIO}
     t = {"name": root_name, "components": [comp], "children": [core]}
-    with open(os.path.join(ROOT, file + ".json"), "w") as f:
-        json.dump(t, f, indent=1)
-        f.write("\n")
+    jsonstyle.write(os.path.join(ROOT, file + ".json"), t)
 
 
 GROUND = -3.2

@@ -1,4 +1,6 @@
 #include "engine/app/app.h"
+#include "engine/content/field_reader.h"
+#include "engine/content/field_table.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/core/log.h"
@@ -15,13 +17,16 @@
 #include "game/systems.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 // Every file under content/ that the game can load builds without an error, so a broken file never
 // reaches a player.
@@ -203,4 +208,87 @@ TEST(ContentTest, EveryDollAndVehicleOfTheCatalogueCarriesWhatTheGameNeeds) {
         d.destroy();
     }
     scene.endFrame();
+}
+
+namespace {
+
+// A component block's colour fields as its table declares them, and its objects written in place.
+void collectColoursNotInHex(const engine::ComponentTable& table, const nlohmann::json& block,
+                            const std::string& path, std::vector<std::string>& out) {
+    auto hex = [](const nlohmann::json& v) {
+        return v.is_string() && engine::parseHexColor(v.get<std::string>());
+    };
+    for (const engine::FieldInfo& field : table.fields()) {
+        if (!block.contains(field.name)) continue;
+        const nlohmann::json& value = block[field.name];
+        const std::string at = path + "/" + field.name;
+        if (field.kind == "colour" && !hex(value)) out.push_back(at + ": " + value.dump());
+        if (field.kind == "list of colours" && value.is_array())
+            for (std::size_t i = 0; i < value.size(); ++i)
+                if (!hex(value[i])) out.push_back(at + "/" + std::to_string(i) + ": " + value[i].dump());
+        if (field.nested && value.is_object()) collectColoursNotInHex(*field.nested, value, at, out);
+    }
+}
+
+// Every component block below j, wherever it is (a node's, or one in a template written in a field).
+void collectColoursNotInHex(const std::map<std::string, const engine::ComponentTable*>& tables,
+                            const nlohmann::json& j, const std::string& path, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        if (j.contains("type") && j["type"].is_string()) {
+            auto it = tables.find(j["type"].get<std::string>());
+            if (it != tables.end()) collectColoursNotInHex(*it->second, j, path, out);
+        }
+        for (const auto& [key, value] : j.items())
+            collectColoursNotInHex(tables, value, path + "/" + key, out);
+    } else if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i)
+            collectColoursNotInHex(tables, j[i], path + "/" + std::to_string(i), out);
+    }
+}
+
+} // namespace
+
+// The files write a colour one way, "#rrggbb" or "#rrggbbaa", though the reader also takes
+// [r, g, b(, a)] in 0..255 (scripts/content/hex_colours.py rewrites those). The two forms read the
+// same. Which fields are colours comes from the components' field tables.
+TEST(ContentTest, EveryColourIsWrittenAsHex) {
+    struct Case {
+        const char* array;
+        const char* hex;
+    };
+    for (const Case& c :
+         {Case{"[0, 0, 0]", "\"#000000\""}, Case{"[255, 128, 7]", "\"#ff8007\""},
+          Case{"[62, 3, 3, 150]", "\"#3e030396\""}, Case{"[255, 255, 255, 0]", "\"#ffffff00\""}}) {
+        const auto a = nlohmann::json::parse(std::string("{\"c\": ") + c.array + "}");
+        const auto h = nlohmann::json::parse(std::string("{\"c\": ") + c.hex + "}");
+        EXPECT_EQ(engine::FieldReader(a, "a", "").color("c"), engine::FieldReader(h, "h", "").color("c"))
+            << c.hex;
+    }
+
+    std::vector<engine::ComponentTables> keep;
+    std::map<std::string, const engine::ComponentTable*> tables;
+    int colourFields = 0;
+    for (auto source : game::componentTableSources()) {
+        keep.push_back(source());
+        for (const auto& t : keep.back()) {
+            tables[t->type()] = t.get();
+            for (const engine::FieldInfo& field : t->fields())
+                colourFields += field.kind == "colour" || field.kind == "list of colours";
+        }
+    }
+    EXPECT_GT(colourFields, 10) << "the tables name their colour fields";
+
+    const auto root = engine::Resources::root();
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        std::vector<std::string> found;
+        collectColoursNotInHex(tables, nlohmann::json::parse(in), "", found);
+        for (const std::string& f : found)
+            ADD_FAILURE() << std::filesystem::relative(entry.path(), root).generic_string() << ": " << f
+                          << " is not written \"#rrggbb\" or \"#rrggbbaa\"";
+        ++files;
+    }
+    EXPECT_GT(files, 3);
 }
