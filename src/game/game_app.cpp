@@ -83,8 +83,9 @@ int runReviewScreen(engine::App& app, const GameOptions& o) {
     engine::FrameCallbacks cb;
     cb.afterFrame = [&] {
         script.afterFrame(app);
+        // The last frame asks for the picture, and the frame after it draws it and ends the run.
         if (o.app.frames > 0 && ++frames >= o.app.frames) {
-            if (!o.screenshot.empty()) app.requestScreenshot(o.screenshot);
+            if (frames == o.app.frames && !o.screenshot.empty()) app.requestScreenshot(o.screenshot);
             if (frames > o.app.frames) app.quit();
         }
     };
@@ -237,8 +238,9 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     };
     cb.afterFrame = [&] {
         if (launched) script.afterFrame(app);
+        // The last frame asks for the picture, and the frame after it draws it and ends the run.
         if (o.app.frames > 0 && ++frames >= o.app.frames) {
-            if (!o.screenshot.empty()) app.requestScreenshot(o.screenshot);
+            if (frames == o.app.frames && !o.screenshot.empty()) app.requestScreenshot(o.screenshot);
             if (frames > o.app.frames) app.quit();
         }
     };
