@@ -17,6 +17,7 @@
 #include "game/round/core/power_bar.h"
 #include "game/round/core/slow_time_on_hit.h"
 #include "game/shop/ingame_shop_ui.h"
+#include "support/scripted_input.h"
 
 namespace {
 
@@ -27,20 +28,9 @@ struct HudTest : hudtest::HudFixture {
     bool gridShown() { return hud->buttonGrid->object().activeInHierarchy(); }
 
     // Frames fed with input events, the way the window feeds them.
-    engine::Input input;
-    engine::Input* inputWas = nullptr;
-    void SetUp() override {
-        HudFixture::SetUp();
-        inputWas = engine::Input::current();
-        engine::Input::setCurrent(&input);
-    }
-    void TearDown() override {
-        engine::Input::setCurrent(inputWas);
-        HudFixture::TearDown();
-    }
+    ScriptedInput input;
     void frameWith(std::initializer_list<engine::InputEvent> events) {
-        input.beginFrame();
-        for (const auto& e : events) input.feed(e);
+        input.feed(events);
         frames(1);
     }
 };
@@ -144,17 +134,6 @@ TEST_F(HudTest, TheEndOfARoundOpensTheEndScreenAndTheBestLabelAlreadyShowsTheNew
 // The keyboard: Space holds and releases the launch, Esc closes an open list, or else pauses and
 // resumes.
 TEST_F(HudTest, SpaceLaunchesWithTheFillShownAndEscClosesTheListBeforeItPauses) {
-    engine::Input input;
-    struct Restore {
-        engine::Input* was;
-        ~Restore() { engine::Input::setCurrent(was); }
-    } restore{engine::Input::current()};
-    engine::Input::setCurrent(&input);
-    auto frameWith = [&](std::initializer_list<engine::InputEvent> events) {
-        input.beginFrame();
-        for (const auto& e : events) input.feed(e);
-        frames(1);
-    };
     auto tapEsc = [&] {
         frameWith({engine::InputEvent::keyDown(engine::KeyCode::Escape)});
         frameWith({engine::InputEvent::keyUp(engine::KeyCode::Escape)});

@@ -10,6 +10,7 @@
 #include "game/shop/ingame_shop_ui.h"
 #include "game/shop/item_pictures.h"
 #include "game/shop/shop_item_ui.h"
+#include "support/scripted_input.h"
 
 namespace {
 
@@ -149,15 +150,9 @@ TEST_F(ShopTest, TheNonePropRowClearsTheSlotThatOpenedTheList) {
 // Space launches past an open list; the launch closes it, and during the ride no list opens or
 // applies a choice (a doll picked mid-ride used to be built frozen while the air points ran on).
 TEST_F(ShopTest, TheLaunchClosesAnOpenListAndNoListOpensOrAppliesDuringTheRide) {
-    engine::Input input;
-    struct Restore {
-        engine::Input* was;
-        ~Restore() { engine::Input::setCurrent(was); }
-    } restore{engine::Input::current()};
-    engine::Input::setCurrent(&input);
+    ScriptedInput input;
     auto frameWith = [&](std::initializer_list<engine::InputEvent> events) {
-        input.beginFrame();
-        for (const auto& e : events) input.feed(e);
+        input.feed(events);
         frames(1);
     };
     gc->selectDolls();
