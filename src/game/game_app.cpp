@@ -200,6 +200,7 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     bool launched = false;
     bool autoHeld = o.autolaunch < 0.0f;
     bool chosen = false;
+    bool refused = false;
     int frames = 0;
     engine::Subscription launches;
     engine::FrameCallbacks cb;
@@ -221,6 +222,12 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
             if (o.doll != gc->lastDollID) gc->createDoll(o.doll);
             gc->createVehicle(o.vehicle);
             gc->createKit(o.kit);
+            std::string propError;
+            if (!placeOptionProps(*gc, o, propError)) {
+                std::fprintf(stderr, "crashdoll: %s\n", propError.c_str());
+                refused = true;
+                app.quit();
+            }
             if (!o.noLaunch)
                 for (int i = 0, n = poseSteps(*gc, o.pose); i < n; ++i) gc->nextPose();
             std::string error;
@@ -245,6 +252,7 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
         }
     };
     const int code = app.runWindow(windowSettings(o), cb);
+    if (refused) return engine::kUsageError;
     return neverTaken(script) ? 1 : code;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/ui_components.h"
 #include "game/ads/ads_components.h"
 #include "game/common/common_components.h"
+#include "game/hazards/hazards_components.h"
 #include "game/hud/hud_components.h"
 #include "game/lang/lang_components.h"
 #include "game/menus/menu_components.h"
@@ -26,6 +27,7 @@ const std::vector<engine::ComponentTables (*)()>& componentTableSources() {
                                                                        commonComponents,
                                                                        ragdollComponents,
                                                                        roundComponents,
+                                                                       hazardComponents,
                                                                        progressionComponents,
                                                                        presentationComponents,
                                                                        hudComponents,

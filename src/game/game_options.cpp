@@ -36,6 +36,23 @@ bool finiteTimes(const std::vector<float>& times, const char* option) {
     return true;
 }
 
+// "SLOT:ID", two whole numbers, the slot not negative.
+bool parseSlotProp(const std::string& text, std::pair<int, int>& out) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    auto whole = [](const std::string& part, int& value) {
+        if (part.empty() || part.size() > 9) return false;
+        std::size_t start = part[0] == '-' ? 1 : 0;
+        if (start == part.size()) return false;
+        for (std::size_t i = start; i < part.size(); ++i)
+            if (part[i] < '0' || part[i] > '9') return false;
+        value = std::atoi(part.c_str());
+        return true;
+    };
+    return whole(text.substr(0, colon), out.first) && out.first >= 0 &&
+           whole(text.substr(colon + 1), out.second);
+}
+
 } // namespace
 
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
@@ -50,6 +67,12 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         ->type_name("HOLD");
     cli.add_option("--eject-at", o.ejectAt, "Headless: eject T game seconds after the launch")->take_all();
     cli.add_option("--usekit-at", o.useKitAt, "Headless: use the kit T game seconds after the launch")
+        ->take_all();
+    std::vector<std::string> props;
+    cli.add_option("--prop", props,
+                   "SLOT:ID: put the prop of catalogue id ID on the level's slot SLOT (0-based, in the "
+                   "level file's order) before the launch (repeatable)")
+        ->type_name("SLOT:ID")
         ->take_all();
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG");
     std::vector<std::string> at;
@@ -102,6 +125,16 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
             return engine::kUsageError;
         }
         o.screenshotsAt.emplace_back(t, at[i + 1]);
+    }
+    for (const std::string& p : props) {
+        std::pair<int, int> slotProp;
+        if (!parseSlotProp(p, slotProp)) {
+            std::fprintf(stderr,
+                         "crashdoll: --prop needs a slot and a prop id, as in --prop 0:4, not \"%s\"\n",
+                         shown(p).c_str());
+            return engine::kUsageError;
+        }
+        o.props.push_back(slotProp);
     }
     if (!finiteTimes(o.ejectAt, "--eject-at") || !finiteTimes(o.useKitAt, "--usekit-at"))
         return engine::kUsageError;

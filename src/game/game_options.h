@@ -21,6 +21,9 @@ struct GameOptions {
     float autolaunch = -1.0f;
     std::vector<float> ejectAt;
     std::vector<float> useKitAt;
+    // --prop SLOT:ID: the prop of catalogue id ID on the level's slot SLOT (0-based, in the level
+    // file's order), placed before the launch.
+    std::vector<std::pair<int, int>> props;
     std::string screenshot;
     std::vector<std::pair<float, std::string>> screenshotsAt;
     // Spawn and pose the doll, never launch (contact sheets of the poses); `pose` is the index in

@@ -13,6 +13,8 @@
 #include "game/ragdoll/vehicle.h"
 #include "game/round/game_controller.h"
 #include "game/round/level.h"
+#include "game/round/prop.h"
+#include "game/round/prop_placer.h"
 #include "game/systems.h"
 
 #include <algorithm>
@@ -34,6 +36,26 @@ int poseSteps(GameController& gc, int steps) {
     if (!doll || steps <= 0) return 0;
     const int size = dollAnimaOf(*doll).getMaxPose(doll->savedPrefix);
     return size > 0 ? steps % size : 0;
+}
+
+bool placeOptionProps(GameController& gc, const GameOptions& o, std::string& error) {
+    if (o.props.empty()) return true;
+    Level* level = gc.currentLevel.get();
+    GameFlowData* data = GameFlowData::instance();
+    const int slots = level ? static_cast<int>(level->placers.size()) : 0;
+    for (const auto& [slot, id] : o.props) {
+        if (slot >= slots || !level->placers[static_cast<std::size_t>(slot)]) {
+            error = "level " + std::to_string(o.level) + " has no prop slot " + std::to_string(slot) +
+                    " (it has " + std::to_string(slots) + ")";
+            return false;
+        }
+        if (!data || !getPrefab(data->propPoolPrefab, id)) {
+            error = "there is no prop with id " + std::to_string(id);
+            return false;
+        }
+    }
+    for (const auto& [slot, id] : o.props) gc.placeProp(id, *level->placers[static_cast<std::size_t>(slot)]);
+    return true;
 }
 
 std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions& o, std::string& error) {
@@ -82,6 +104,7 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     gc->createDoll(o.doll);
     gc->createVehicle(o.vehicle);
     gc->createKit(o.kit);
+    if (!placeOptionProps(*gc, o, error)) return std::nullopt;
     // --pose N: the player's "next pose" N times, wrapping within the vehicle's pose set.
     for (int i = 0, n = poseSteps(*gc, o.pose); i < n; ++i) gc->nextPose();
     std::string poseName;
@@ -128,6 +151,8 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
         round["dollStateSeconds"] = perState;
         round["hipTurns"] = d ? d->hipTurns : 0.0f;
         round["maxHipSpin"] = d ? d->maxHipSpin : 0.0f;
+        round["kitUses"] = gc->stats.kitUses;
+        round["blasts"] = gc->stats.blasts;
         endTime = engine::Time::time();
         endStep = engine::Time::physicsStepCount();
     };
@@ -145,7 +170,8 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
                 ++nextEject;
             }
             while (nextKit < kits.size() && t >= kits[nextKit]) {
-                live->UseKit();
+                // As a player can: only while the use-kit button shows.
+                if (!live->useKitButton || live->useKitButton->activeSelf()) live->UseKit();
                 ++nextKit;
             }
             while (nextShot < shots.size() && t >= shots[nextShot].first) {
@@ -181,6 +207,14 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     out["pose"] = poseName;
     out["power"] = o.power;
     out["seed"] = o.app.seed;
+    nlohmann::json props = nlohmann::json::object();
+    if (const Level* level = gc == GameController::instance.get() ? gc->currentLevel.get() : nullptr)
+        for (std::size_t i = 0; i < level->placers.size(); ++i) {
+            const PropPlacer* slot = level->placers[i].get();
+            const Prop* prop = slot ? slot->currentProp.get() : nullptr;
+            props[std::to_string(i)] = prop ? nlohmann::json(prop->id) : nlohmann::json(nullptr);
+        }
+    out["props"] = props;
     out["states"] = states;
     for (auto it = round.begin(); it != round.end(); ++it) out[it.key()] = it.value();
     out["gameSeconds"] = endTime - launchTime;

@@ -8,7 +8,9 @@
 #include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/ground_detector.h"
 #include "game/ragdoll/kit.h"
+#include "game/ragdoll/kit_fields.h"
 #include "game/ragdoll/vehicle.h"
+#include "game/ragdoll/vehicle_fields.h"
 
 #include <map>
 
@@ -91,56 +93,16 @@ std::shared_ptr<const engine::ComponentTable> doll() {
     return t;
 }
 
-// A joint threshold of a vehicle: absent or null, the joints hold whatever happens.
-void vehicleThreshold(Fields<Vehicle>& t, const char* name, float Vehicle::*to) {
-    const std::string key = name;
-    const Range r = Range::above(0, 1e9).named("force");
-    t.custom(name, "number or null", "null (never breaks)", r.text(),
-             [key, to, r](const FieldReader& f) -> Fields<Vehicle>::Apply {
-                 float v = Vehicle::kUnbreakable;
-                 if (f.has(key) && !f.json()[key].is_null())
-                     v = static_cast<float>(engine::detail::checkedNumber(f, key, r, false));
-                 return [to, v](Vehicle& c, engine::BuildContext*) { c.*to = v; };
-             });
-}
-
 std::shared_ptr<const engine::ComponentTable> vehicle() {
     auto t = engine::fieldsOf<Vehicle>("Vehicle", "What the doll rides: its parts hold the doll's holders "
                                                   "and break away from each other.");
-    identityFields(*t);
-    t->string("prefix", &Vehicle::prefix, "NoVehicle")
-        .required()
-        .note("the pose set the doll takes on it")
-        .check([](const Vehicle& v, const FieldReader& f) {
-            if (!DollAnima::hasPoseFile(v.prefix))
-                f.fail("prefix",
-                       "\"" + v.prefix + "\" is not a pose set (there is no poses/" + v.prefix + ".json)");
-        })
-        .integer("holdMultiple", &Vehicle::holdMultiple, 1, Range::from(1, 1000));
-    vehicleThreshold(*t, "breakForce", &Vehicle::breakForce);
-    vehicleThreshold(*t, "breakTorque", &Vehicle::breakTorque);
-    t->number("targetVelocity", &Vehicle::targetVelocity, 0.0f, Range::from(-100000, 100000))
-        .note("the wheels' speed at full power, degrees per second; negative rolls to the right")
-        .number("force", &Vehicle::force, 0.0f, Range::from(0, bounds::kForce).named("motor strength"))
-        .note("the wheel motor's largest torque at full power");
-    clipField(*t, "vehicleEngine", &Vehicle::vehicleEngine);
-    inlineTemplateField(*t, "vehicleAudioPrefab", &Vehicle::vehicleAudioPrefab);
-    t->boolean("allowSound", &Vehicle::allowSound, true);
+    vehicleFields(*t);
     return t;
 }
 
 std::shared_ptr<const engine::ComponentTable> kit() {
     auto t = engine::fieldsOf<Kit>("Kit", "Something fastened to one body part (a rocket, a jetpack).");
-    identityFields(*t);
-    t->integer("useCount", &Kit::useCount, 0, Range::from(0, bounds::kCount))
-        .string("partToAttach", &Kit::partToAttach, "")
-        .required()
-        .check([](const Kit& k, const FieldReader& f) {
-            if (!isBodyPartName(k.partToAttach))
-                f.fail("partToAttach", "there is no body part \"" + k.partToAttach + "\"");
-        })
-        .vec3("localAttachPosition", &Kit::localAttachPosition, glm::vec3(0.0f),
-              Range::from(-bounds::kPlace, bounds::kPlace));
+    kitFields(*t);
     return t;
 }
 

@@ -118,6 +118,7 @@ void GameController::startNewGame() {
     createVehicle(lastVehicleID);
     createKit(lastKitID);
     score->reset();
+    stats = {};
     for (auto* group : {&hexaLevel1, &hexaLevel2, &hexaLevel3})
         if (*group) (*group)->Reposition();
     showUIs(true);
@@ -274,6 +275,7 @@ void GameController::Eject() {
 }
 
 void GameController::UseKit() {
+    if (currentKit) ++stats.kitUses;
     const int result = currentKit ? currentKit->useKit() : 0;
     if (useKitButton) useKitButton->setActive(result > 0);
 }

@@ -14,6 +14,10 @@
 #include <set>
 #include <string>
 
+namespace engine {
+class AudioSource;
+}
+
 namespace game {
 
 class Doll;
@@ -54,6 +58,9 @@ public:
     engine::Ref<engine::SceneObject> useKitButton;
     engine::Ref<engine::SceneObject> ejectButton;
     engine::Ref<IngameCamera> iCamera;
+    // The one source every explosion of the round plays on, so blasts cut each other off instead of
+    // piling up.
+    engine::Ref<engine::AudioSource> explodeAudio;
     // `score` is the round's own (RoundContext).
     int lastSelectedPose = 0;
     int lastDollID = 0;

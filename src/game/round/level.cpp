@@ -4,19 +4,19 @@
 #include "engine/render/shape_sprite.h"
 #include "game/presentation/ingame_camera.h"
 #include "game/ragdoll/ground_detector.h"
+#include "game/round/level_hazard.h"
+#include "game/round/prop.h"
 #include "game/round/prop_placer.h"
 
 namespace game {
 
 namespace {
-std::vector<Level::HazardReset>& hazardResets() {
-    static std::vector<Level::HazardReset> resets;
-    return resets;
+void resetHazardsOf(engine::SceneObject& root) {
+    for (engine::Component* c : root.getComponentsInChildren<engine::Component>(true))
+        if (auto* hazard = dynamic_cast<LevelHazard*>(c)) hazard->resetHazard();
 }
 const engine::Color kGroundColor = engine::Color::rgb255(75, 76, 78);
 } // namespace
-
-void Level::addHazardReset(HazardReset reset) { hazardResets().push_back(std::move(reset)); }
 
 void Level::awake() {
     placers.clear();
@@ -51,7 +51,9 @@ void Level::clearProps() {
 void Level::ResetLevel() {
     for (auto& p : placers)
         if (p) p->ResetProp();
-    for (const HazardReset& reset : hazardResets()) reset(scene());
+    resetHazardsOf(object());
+    for (auto& p : placers)
+        if (p && p->currentProp) resetHazardsOf(p->currentProp->object());
 }
 
 glm::vec3 Level::noVehicleSpawnPosition() const {

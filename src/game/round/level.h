@@ -6,13 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include <functional>
 #include <string>
 #include <vector>
-
-namespace engine {
-class Scene;
-}
 
 namespace game {
 
@@ -37,16 +32,12 @@ public:
     void hidePropPlacers();
     void exportPropPlacers(IngameCamera* camera);
     void clearProps();
-    // Ready for a new round: placed props rebuilt on their slots, hazards re-armed.
+    // Ready for a new round: placed props rebuilt on their slots, then every hazard of the level and
+    // of the slots' props re-armed (LevelHazard).
     void ResetLevel();
 
     glm::vec3 noVehicleSpawnPosition() const;
     glm::vec3 vehicleSpawnPosition() const;
-
-    // Hazard kinds re-arm themselves through these when a level is reset (stray arrows and blades
-    // removed, turrets and gloves reset). Each kind registers one, once.
-    using HazardReset = std::function<void(engine::Scene&)>;
-    static void addHazardReset(HazardReset reset);
 
     void awake() override;
 };

@@ -1,5 +1,6 @@
 #include "game/round/round_components.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/ui/filled_sprite.h"
 #include "game/common/content_fields.h"
 #include "game/round/core/game_time_manager.h"
@@ -9,6 +10,7 @@
 #include "game/round/ingame_raycast_prop.h"
 #include "game/round/level.h"
 #include "game/round/prop.h"
+#include "game/round/prop_fields.h"
 #include "game/round/prop_placer.h"
 #include "game/round/random_hexagon.h"
 
@@ -30,6 +32,7 @@ engine::ComponentTables roundComponents() {
                        {"UIs", &G::UIs},
                        {"rateDialog", &G::rateDialog},
                        {"lbCount", &G::lbCount}});
+    controller->component("explodeAudio", &G::explodeAudio).note("the source every explosion plays on");
 
     auto level = engine::fieldsOf<Level>("Level", "The root of a level: its id, bounds and spawn points.");
     level->integer("levelID", &Level::levelID, 0, Range::from(0, bounds::kCount))
@@ -52,14 +55,7 @@ engine::ComponentTables roundComponents() {
         .vec2("yBound", &Level::yBound, glm::vec2(0.0f, 30.0f), Range::from(-bounds::kPlace, bounds::kPlace));
 
     auto prop = engine::fieldsOf<Prop>("Prop", "An item the player places in the level before the launch.");
-    prop->integer("id", &Prop::id, -1, Range::from(-1, bounds::kCount))
-        .integer("price", &Prop::price, 0, Range::from(0, bounds::kPrice))
-        .custom("itemName", "string", "the node's name", "", [](const FieldReader& f) -> Fields<Prop>::Apply {
-            if (!f.has("itemName"))
-                return [](Prop& p, engine::BuildContext*) { p.itemName = p.object().name(); };
-            const std::string name = f.string("itemName");
-            return [name](Prop& p, engine::BuildContext*) { p.itemName = name; };
-        });
+    propFields(*prop);
 
     auto raycast =
         engine::fieldsOf<IngameRaycastProp>("IngameRaycastProp", "Finds the prop slot under the pointer.");

@@ -40,7 +40,7 @@ double correlation(std::span<const float> a, std::span<const float> b) {
 } // namespace
 
 TEST(AudioClip, EveryNamedClipIsShortBoundedAndStartsAndEndsSilently) {
-    const std::vector<std::string> loops{"engine", "saw"};
+    const std::vector<std::string> loops{"engine", "SawActive"};
     ASSERT_EQ(AudioClip::names().size(), 14u);
     for (const auto& name : AudioClip::names()) {
         SCOPED_TRACE(name);

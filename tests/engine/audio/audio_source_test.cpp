@@ -159,7 +159,7 @@ TEST_F(AudioFixture, ChangingTheClipStopsAndNullClipsPlayNothing) {
     auto& source = makeSource("engine", true);
     source.play();
     ASSERT_TRUE(source.isPlaying());
-    source.setClip(AudioClip::named("saw"));
+    source.setClip(AudioClip::named("SawActive"));
     EXPECT_FALSE(source.isPlaying());
     source.setClip(nullptr);
     source.play();
@@ -171,7 +171,7 @@ TEST_F(AudioFixture, PlayOnAwakeStartsWhenEnabledAndDisablingStops) {
     auto& object = scene.createObject("Saw");
     object.setActive(false);
     auto& source = object.addComponent<AudioSource>();
-    source.setClip(AudioClip::named("saw"));
+    source.setClip(AudioClip::named("SawActive"));
     source.setLoop(true);
     source.setPlayOnAwake(true);
     EXPECT_FALSE(source.isPlaying());
@@ -197,7 +197,7 @@ TEST_F(AudioFixture, MasterVolumeIsTheListenerGainAndOutlivesTheDevice) {
 }
 
 TEST_F(AudioFixture, WithoutADeviceEverythingDoesNothingAndAReopenedDeviceWorks) {
-    auto& source = makeSource("bounce");
+    auto& source = makeSource("Bounce");
     source.play();
     const unsigned before = source.deviceSource();
     ASSERT_NE(before, 0u);

@@ -11,6 +11,12 @@ namespace game {
 
 class Doll;
 
+// What a round did beyond its score, for the round's report: explosions set off and kit uses.
+struct RoundStats {
+    int blasts = 0;
+    int kitUses = 0;
+};
+
 // What the round's participants ask of the round they take part in: the doll, the vehicles, the
 // game clock, the power bar, the camera and the hazards. The round controller builds the doll and
 // the vehicle, so it sits above all of them; it fills this face, and they reach the round through
@@ -22,6 +28,13 @@ public:
 
     // The round's scorer; made with the round and kept for the scene's life.
     std::unique_ptr<Score> score;
+    // Cleared when a new round is set up.
+    RoundStats stats;
+
+    // Every explosion calls this once, whatever set it off.
+    static void noteBlast() {
+        if (RoundContext* round = instance.get()) ++round->stats.blasts;
+    }
 
     virtual GAMESTATE State() const = 0;
     // The doll of the round, or null between its builds.
