@@ -212,7 +212,7 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
         for (std::size_t i = 0; i < level->placers.size(); ++i) {
             const PropPlacer* slot = level->placers[i].get();
             const Prop* prop = slot ? slot->currentProp.get() : nullptr;
-            props[std::to_string(i)] = prop ? nlohmann::json(prop->id) : nlohmann::json(nullptr);
+            props[std::to_string(i)] = prop ? prop->id : -1;
         }
     out["props"] = props;
     out["states"] = states;
