@@ -4,6 +4,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -99,6 +100,14 @@ void registerTables(const ComponentTables& list) {
     }
 }
 
+bool componentCountsAs(const std::string& type, const std::string& kind) {
+    if (type == kind) return true;
+    auto it = tables().find(type);
+    if (it == tables().end()) return false;
+    const auto& kinds = it->second->kinds();
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
 std::string contentReference() {
     std::string out =
         "# Content reference\n\n"
@@ -114,6 +123,8 @@ std::string contentReference() {
     for (const auto& [type, table] : tables()) {
         out += "\n## " + type + "\n\n";
         if (!table->summary().empty()) out += table->summary() + "\n\n";
+        for (const std::string& kind : table->kinds())
+            out += "Counts as a `" + kind + "` wherever content asks for one.\n\n";
         if (table->fields().empty()) {
             out += "No fields.\n";
             continue;

@@ -4,6 +4,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -64,6 +65,9 @@ public:
     const std::string& type() const { return type_; }
     const std::string& summary() const { return summary_; }
     const std::vector<FieldInfo>& fields() const { return info_; }
+    // The kinds this type also counts as where content asks for a component by kind: a launcher
+    // is a "Vehicle" to the catalogue's vehicle list.
+    const std::vector<std::string>& kinds() const { return kinds_; }
     // Every field name, and "type" for a component block (a table for an object written in place
     // has no type).
     std::vector<std::string> keys() const;
@@ -72,6 +76,7 @@ public:
 
 protected:
     std::vector<FieldInfo> info_;
+    std::vector<std::string> kinds_;
 
 private:
     std::string type_;
@@ -236,6 +241,14 @@ public:
         return *this;
     }
 
+    // A component of this type is also one of `kind` (a type that shares the kind's fields and
+    // behaviour); naming the type itself changes nothing.
+    Fields& countsAs(const std::string& kind) {
+        if (kind != type() && std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end())
+            kinds_.push_back(kind);
+        return *this;
+    }
+
     // The last declared field must be written.
     Fields& required() {
         info_.back().defaultValue = "required";
@@ -361,6 +374,10 @@ template <typename C> std::shared_ptr<Fields<C>> fieldsOf(std::string type, std:
 
 // Registers each table's factory with the content loader.
 void registerTables(const ComponentTables& tables);
+
+// Whether a component block of `type` is one of `kind`: the kind itself, or a registered type
+// that counts as it.
+bool componentCountsAs(const std::string& type, const std::string& kind);
 
 // The field reference (docs/content.md): every registered component, its fields, their kinds,
 // defaults and ranges.

@@ -2,6 +2,7 @@
 
 #include "engine/content/content_error.h"
 #include "engine/content/field_reader.h"
+#include "engine/content/field_table.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/core/log.h"
@@ -61,14 +62,14 @@ void GameFlowData::LoadLanguagleFile(const std::string& language) {
 }
 
 namespace {
-// The identity fields (id, price, name) of a template's root component of the given kind, read
-// with their JSON path in the file.
+// The identity fields (id, price, name) of a template's root component of the given kind (or of a
+// type that counts as it, as a cannon counts as a vehicle), read with their JSON path in the file.
 std::optional<engine::FieldReader> identityBlock(const engine::Template& t,
                                                  const std::vector<std::string>& types) {
     const auto& blocks = t.root().components;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         for (const auto& type : types)
-            if (blocks[i].type == type)
+            if (engine::componentCountsAs(blocks[i].type, type))
                 return engine::FieldReader(blocks[i].fields, t.file(), "/components/" + std::to_string(i));
     return std::nullopt;
 }
