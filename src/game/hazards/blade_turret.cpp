@@ -1,0 +1,11 @@
+#include "game/hazards/blade_turret.h"
+
+namespace game {
+
+void BladeTurret::resetHazard() {
+    stopFiring();
+    destroyFired();
+    allowShoot();
+}
+
+} // namespace game
