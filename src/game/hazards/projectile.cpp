@@ -94,6 +94,7 @@ void FiredProjectiles::add(engine::SceneObject& projectile) {
     // Forget what is gone already, so a launcher that fires all round keeps a short list.
     std::erase_if(fired_, [](const engine::Ref<engine::SceneObject>& r) { return !r; });
     fired_.emplace_back(&projectile);
+    ++launched_;
 }
 
 void FiredProjectiles::destroyAll() {
@@ -104,6 +105,7 @@ void FiredProjectiles::destroyAll() {
             o->destroy();
         }
     fired_.clear();
+    launched_ = 0;
 }
 
 int FiredProjectiles::count() const {

@@ -59,9 +59,13 @@ public:
     void destroyAll();
     // Those still in the world.
     int count() const;
+    // How many it fired since it last cleared up, gone or not.
+    int launched() const { return launched_; }
+    const std::vector<engine::Ref<engine::SceneObject>>& all() const { return fired_; }
 
 private:
     std::vector<engine::Ref<engine::SceneObject>> fired_;
+    int launched_ = 0;
 };
 
 // The doll parts that come into a launcher's range. A doll that has not been launched yet (posed,
