@@ -184,11 +184,11 @@ TEST_F(Projectiles, AnArrowSetsOffAnExplosiveOrABomb) {
         SceneObject& target = box({50, 10, 0}, {2, 2, 2}, !c.trigger, c.trigger);
         std::function<bool()> blown;
         if (c.bomb) {
-            auto* b = &target.addComponent<game::Bomb>();
-            blown = [b] { return b->blownUp(); };
+            engine::Ref<game::Bomb> b(&target.addComponent<game::Bomb>());
+            blown = [b] { return !b || b->blownUp(); }; // gone: blown up and removed
         } else {
-            auto* e = &target.addComponent<game::Explosive>();
-            blown = [e] { return e->blownUp(); };
+            engine::Ref<game::Explosive> e(&target.addComponent<game::Explosive>());
+            blown = [e] { return !e || e->blownUp(); };
         }
         SceneObject& a = fire(*arrowT, {44, 10, 0}, {1, 0, 0});
         engine::Ref<SceneObject> shot(&a);
@@ -201,11 +201,11 @@ TEST_F(Projectiles, AnArrowSetsOffAnExplosiveOrABomb) {
 
 TEST_F(Projectiles, ABladeIntoTheGroundBlowsUpAtOnce) {
     addFloor();
-    SceneObject& b = fire(*bladeT, {60, 6, 0}, {0, -1, 0});
-    game::ExplodingBlade& bl = blade(b);
-    ASSERT_TRUE(until([&] { return !bl.canAttach; }));
-    EXPECT_TRUE(bl.blownUp());
-    EXPECT_EQ(b.getComponent<engine::FixedJoint>(), nullptr) << "never stuck";
+    const int before = gc->stats.blasts;
+    engine::Ref<game::ExplodingBlade> bl(&blade(fire(*bladeT, {60, 6, 0}, {0, -1, 0})));
+    // Nine units down at 40 a second: a quarter of a second, nowhere near a fuse of one.
+    ASSERT_TRUE(until([&] { return !bl; }, 20));
+    EXPECT_EQ(gc->stats.blasts, before + 1);
 }
 
 // Stuck in a body it pushes it with 200 along the flight, holds on, and blows up one second of
@@ -213,17 +213,20 @@ TEST_F(Projectiles, ABladeIntoTheGroundBlowsUpAtOnce) {
 TEST_F(Projectiles, ABladeIntoABodySticksPushesItAndBlowsUpASecondLater) {
     SceneObject& target = box({50, 10, 0}, {2, 2, 2}, true, false, 2.0f);
     auto* body = target.getComponent<engine::RigidBody>();
-    SceneObject& b = fire(*bladeT, {44, 10, 0}, {1, 0, 0});
-    game::ExplodingBlade& bl = blade(b);
-    ASSERT_TRUE(until([&] { return !bl.canAttach; }));
+    engine::Ref<game::ExplodingBlade> bl(&blade(fire(*bladeT, {44, 10, 0}, {1, 0, 0})));
+    ASSERT_TRUE(until([&] { return !bl || !bl->canAttach; }));
+    ASSERT_TRUE(bl) << "stuck, not blown";
     const double stuckAt = engine::Time::time();
-    EXPECT_FALSE(bl.blownUp());
-    ASSERT_NE(bl.joint(), nullptr);
-    EXPECT_EQ(bl.joint()->connectedBody(), body);
+    ASSERT_NE(bl->joint(), nullptr);
+    EXPECT_EQ(bl->joint()->connectedBody(), body);
     EXPECT_NEAR(body->velocity().x, 200.0f / 2.0f, 1.0f);
     gameSeconds(0.95);
-    EXPECT_FALSE(bl.blownUp());
-    ASSERT_TRUE(until([&] { return bl.blownUp(); }, 10));
+    ASSERT_TRUE(bl);
+    EXPECT_FALSE(bl->blownUp());
+    const int before = gc->stats.blasts;
+    // Gone at the end of the frame it blew up in.
+    ASSERT_TRUE(until([&] { return !bl; }, 10));
+    EXPECT_EQ(gc->stats.blasts, before + 1);
     EXPECT_NEAR(engine::Time::time() - stuckAt, 1.0, 1.0 / 60.0 + 1e-6);
 }
 
@@ -235,13 +238,12 @@ TEST_F(Projectiles, ABladeInTheDollSlowsTheBlastOnlyWithSlowMotionOn) {
     for (bool slow : {true, false}) {
         engine::Settings::store().setInt("Slow", slow ? 1 : 0);
         hits.clear();
-        SceneObject& b = fire(*bladeT, {0, 40, 0}, {1, 0, 0});
-        game::ExplodingBlade& bl = blade(b);
-        bl.stickInto(colliderOf("Chest"));
+        engine::Ref<game::ExplodingBlade> bl(&blade(fire(*bladeT, {0, 40, 0}, {1, 0, 0})));
+        bl->stickInto(colliderOf("Chest"));
         ASSERT_EQ(hits.size(), 1u);
-        EXPECT_EQ(hits[0].second, static_cast<int>(bl.speed * 1.25f));
+        EXPECT_EQ(hits[0].second, static_cast<int>(bl->speed * 1.25f));
         EXPECT_NEAR(part("Hip").rigidbody->velocity().x, 0.0f, 1e-4f) << "the doll stopped";
-        ASSERT_TRUE(until([&] { return bl.blownUp(); }, 90));
+        ASSERT_TRUE(until([&] { return !bl; }, 90));
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), slow ? 0.5f : 1.0f) << "slow " << slow;
         gameSeconds(1.0);
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
