@@ -141,6 +141,10 @@ public:
     void OnPartBreak(int damage, DollPart& part);
     void OnPartTear(DollPart& part);
     void OnGameTimeChange(float timeScale);
+    // A push given to one part that the joints pass on to the whole body (the launch push, the
+    // eject jump, a cannon's shot on the hip) is the doll being launched, not a hit: through the
+    // step that carries it the joints hold whatever they bear.
+    void holdJointsThroughOwnPush();
 
     // Speed of the hip, which decides whether the doll has come to rest.
     virtual float hipSpeed() const;
@@ -165,7 +169,6 @@ private:
     bool soundOn() const;
     bool fellOutOfWorld();
     void measureHipTurn();
-    void holdJointsThroughOwnPush();
     void releaseJointsAfterOwnPush();
 
     std::vector<engine::Subscription> partSubscriptions_;

@@ -52,16 +52,18 @@ void Vehicle::start() {
 
 void Vehicle::onDestroy() { timeSubscription_.reset(); }
 
-void Vehicle::startEngine(float amount, Doll*) {
+void Vehicle::releaseParts() {
     // From now on every part moves on its own; the template's nesting only placed them.
     for (const auto& ref : parts)
         if (VehiclePart* p = ref.get()) p->transform().setParent(&transform(), true);
-    for (const auto& ref : parts) {
-        VehiclePart* p = ref.get();
-        if (!p) continue;
-        if (p->rigidbody) p->rigidbody->setKinematic(false);
-        if (auto* w = dynamic_cast<VehicleWheel*>(p)) wheels.emplace_back(w);
-    }
+    for (const auto& ref : parts)
+        if (VehiclePart* p = ref.get(); p && p->rigidbody) p->rigidbody->setKinematic(false);
+}
+
+void Vehicle::startEngine(float amount, Doll*) {
+    releaseParts();
+    for (const auto& ref : parts)
+        if (auto* w = dynamic_cast<VehicleWheel*>(ref.get())) wheels.emplace_back(w);
     for (const auto& ref : wheels)
         if (VehicleWheel* w = ref.get()) w->startWheel(targetVelocity, force, amount);
     running = true;

@@ -75,6 +75,11 @@ public:
     void OnGameTimeChange(float timeScale);
     bool soundOn() const;
 
+protected:
+    // Hands the parts to physics: each becomes a direct child of the vehicle and stops being
+    // kinematic. The first step of every launch but the cannon's.
+    void releaseParts();
+
 private:
     void showGearParticle(glm::vec3 position);
 
