@@ -14,6 +14,14 @@ import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "poses")
 
+# How far the firework rocket leans up its launch rail, and where its middle is; its poses are
+# written for the rocket lying level with its middle at ROCKET_LEVEL, and turned and moved with it.
+ROCKET_TILT = 35
+ROCKET_PIVOT = (0, 0.4)
+ROCKET_LEVEL = (0, -0.5)
+# How high the ball sits on its kicking tee; its poses are written for the ball on the ground.
+BALL_TEE = 1.5
+
 # The skeleton of every doll template (joint offsets in the parent's frame).
 SPINE = (0, 0.3)
 CHEST = (0, 0.7)
@@ -113,6 +121,20 @@ def pose(name, hip, hip_angle=0, spine=0, chest=0, head=0, hands=None, ankles=No
     return {"name": name, "parts": {k: parts[k] for k in order}}
 
 
+def tilted(angle, origin, pivot, name, hip, hip_angle=0, spine=0, chest=0, head=0, hands=None, ankles=None,
+           feet=0, arms=None, legs=None):
+    """The same pose on a vehicle part turned by `angle` degrees about `origin` and moved there to
+    `pivot`: every point goes with it, the hip and the soles turn with it; the joints' own angles
+    stay as they are."""
+    def turn(p):
+        return add(pivot, rot((p[0] - origin[0], p[1] - origin[1]), angle))
+    feet = feet if isinstance(feet, (list, tuple)) else (feet, feet)
+    return pose(name, turn(hip), hip_angle + angle, spine, chest, head,
+                hands=tuple(turn(h) for h in hands) if hands else None,
+                ankles=tuple(turn(a) for a in ankles) if ankles else None,
+                feet=tuple(f + angle for f in feet), arms=arms, legs=legs)
+
+
 def write(prefix, comment, poses):
     jsonstyle.write(os.path.join(ROOT, prefix + ".json"), {"comment": comment, "blend": 0.15, "poses": poses})
 
@@ -157,11 +179,13 @@ def main():
         pose("cheering", (2.9, -0.05), 5, 5, 5, -10, hands=((2.6, 2.6), (3.9, 2.5)),
              ankles=((4.5, -1.8), (4.7, -1.85))),
     ])
+    # The ball sits BALL_TEE up on its kicking tee (as in vehicles.py).
+    lift = (0, BALL_TEE)
     write("Ball", "Inside the ball: curled on the cradle, or braced against the shell.", [
-        pose("curled", (-0.4, -1.4), -15, -25, -20, 30, hands=((0.6, -1.45), (0.8, -1.55)),
-             ankles=((0.6, -1.75), (0.75, -1.8))),
-        pose("braced", (0.0, -0.8), 0, 0, 5, 5, hands=((-1.5, 1.6), (1.5, 1.7)),
-             ankles=((-0.9, -1.75), (0.9, -1.75))),
+        tilted(0, (0, 0), lift, "curled", (-0.4, -1.4), -15, -25, -20, 30, hands=((0.6, -1.45), (0.8, -1.55)),
+               ankles=((0.6, -1.75), (0.75, -1.8))),
+        tilted(0, (0, 0), lift, "braced", (0.0, -0.8), 0, 0, 5, 5, hands=((-1.5, 1.6), (1.5, 1.7)),
+               ankles=((-0.9, -1.75), (0.9, -1.75))),
     ])
     write("Cannon", "Loaded in the cannon: lying along the barrel, head and arms out of the muzzle, ready to fly.", [
         pose("loaded", (1.47, 0.2), -66, 0, 0, 10, arms=((165, 10), (170, 5)),
@@ -175,11 +199,12 @@ def main():
         pose("pressed", (-0.5, 1.35), -30, -20, -15, 35, hands=((2.3, 2.4), (2.6, 1.8)),
              ankles=((-0.6, -0.35), (-0.2, -0.35))),
     ])
+    # The rocket leans up its launch rail (as in vehicles.py).
     write("FireworksMissile", "On the rocket: astride it hanging on, and surfing it standing up.", [
-        pose("astride", (-0.8, 0.5), -20, -20, -15, 35, hands=((0.7, 0.05), (0.9, 0.0)),
-             ankles=((-0.3, -1.2), (0.0, -1.2))),
-        pose("surfing", (-0.4, 2.55), 0, 5, 5, 5, arms=((60, 30), (-40, 20)), ankles=((-1.4, 0.25), (0.6, 0.25)),
-             feet=(10, -10)),
+        tilted(ROCKET_TILT, ROCKET_LEVEL, ROCKET_PIVOT, "astride", (-0.8, 0.5), -20, -20, -15, 35,
+               hands=((0.7, 0.05), (0.9, 0.0)), ankles=((-0.3, -1.2), (0.0, -1.2))),
+        tilted(ROCKET_TILT, ROCKET_LEVEL, ROCKET_PIVOT, "surfing", (-0.4, 2.55), 0, 5, 5, 5, arms=((60, 30), (-40, 20)),
+               ankles=((-1.4, 0.25), (0.6, 0.25)), feet=(10, -10)),
     ])
 
 

@@ -191,17 +191,25 @@ def seat_col(hip, hip_angle, back=0.9, front=0.1, thickness=0.3, friction=0.6):
     return box_col((x1 - x0, thickness), ((x0 + x1) / 2, top - thickness / 2), 0.0, friction)
 
 
+def ellipse_points(rx, ry, n=20):
+    return [(rx * math.cos(2 * math.pi * i / n), ry * math.sin(2 * math.pi * i / n)) for i in range(n)]
+
+
 def circle_points(r, n=20, cx=0.0, cy=0.0):
     return [(cx + r * math.cos(2 * math.pi * i / n), cy + r * math.sin(2 * math.pi * i / n)) for i in range(n)]
 
 
 # ---- nodes --------------------------------------------------------------------------------------
 
-def node(name, sprites=(), colliders=(), children=(), position=None):
+def node(name, sprites=(), colliders=(), children=(), position=None, rotation=None, components=None):
     """A scene node: colliders each on their own child (a body may have several), then sprites."""
     n = {"name": name}
     if position is not None:
         n["position"] = [r3(position[0]), r3(position[1])]
+    if rotation is not None:
+        n["rotation"] = r3(rotation)
+    if components:
+        n["components"] = components
     kids = []
     for i, c in enumerate(colliders):
         kids.append({"name": "Shape%d" % i, "components": [c]})
@@ -262,6 +270,21 @@ def vehicle(file, vid, price, item, prefix, root_name, break_force, target_veloc
             "targetVelocity": target_velocity, "force": force, "holdMultiple": hold,
             "vehicleEngine": "engine", "vehicleAudioPrefab": AUDIO}
     t = {"name": root_name, "components": [comp], "children": [core]}
+    jsonstyle.write(os.path.join(ROOT, file + ".json"), t)
+
+
+def launcher(file, kind, vid, price, item, prefix, root_name, break_force, hold, core, fields, engine=None,
+             extra=()):
+    """A vehicle that launches the doll instead of driving it: no wheels are driven, so it has no
+    motor settings; `fields` are its own (the shot, the lift, the thrust, the kick). `extra` are
+    nodes beside the parts (a stand that stays behind); `engine` the idle sound, if it has one."""
+    comp = {"type": kind, "id": vid, "price": price, "itemName": item, "prefix": prefix,
+            "breakForce": break_force, "breakTorque": break_force, "holdMultiple": hold}
+    if engine:
+        comp["vehicleEngine"] = engine
+    comp["vehicleAudioPrefab"] = AUDIO
+    comp.update(fields)
+    t = {"name": root_name, "components": [comp], "children": [core] + list(extra)}
     jsonstyle.write(os.path.join(ROOT, file + ".json"), t)
 
 
@@ -465,31 +488,58 @@ def school_bus():
     vehicle("schoolbus", 7, 2500, "School Bus", "SchoolBus", "SchoolBus", 30000, -900, 4500, 8, chassis)
 
 
-# ---- the launchers (their launch arrives with the hazards; for now they stand and roll) -----------
+# ---- the launchers ------------------------------------------------------------------------------
+# They launch the doll instead of driving it: the cannon shoots it out, the saucer lifts off with it,
+# the rocket thrusts and bursts, the ball is kicked. Their launches are in src/game/hazards/.
+
+# The ball sits this high on its kicking tee, so the doll's grips reach the ball and not the level.
+TEE = 1.5
+
 
 def ball():
-    # A see-through ball with the doll inside, on a little cradle.
+    # A see-through ball with the doll inside, on a little cradle, sitting on a kicking tee. The doll
+    # is strapped in (its grips hold far harder than on a bike), so the kick takes it along; the
+    # shell is springy, so the ball bounces on down the level until a hard bounce shakes the doll
+    # loose.
     rb = 3.0
-    shell = body("Shell", (0, GROUND + rb - 0.05), 6, None, [
+    cy = GROUND + rb - 0.05 + TEE
+    shell = body("Shell", (0, cy), 6, None, [
         circle(2 * rb, color="#9fd8ef", order=-3, alpha=0.35),
         ring(2 * rb, 0.16, color="#3d8fb8", order=13),
         line((-1.6, 1.9), (-0.6, 2.5), 0.2, "#ffffff", 13),
         line((0, -rb), (0, rb), 0.06, "#3d8fb8", -3)],
-        [poly_col(circle_points(rb, 24), 1.0, 0.8)], audio=True)
+        [poly_col(circle_points(rb, 24), 1.0, 0.8)])
+    shell["children"][0]["components"][0]["bounciness"] = 0.75
     seat = body("Cradle", (0, -1.9), 2, "Shell", [poly([(-1.4, 0.3), (1.4, 0.3), (0.9, -0.4), (-0.9, -0.4)],
                                                        "#f29b30", 1)],
                 [poly_col([(-1.4, 0.3), (1.4, 0.3), (0.9, -0.4), (-0.9, -0.4)], 0.0)])
     shell["children"].append(seat)
-    vehicle("ball", 1, 800, "Ball", "Ball", "Ball", 3000, 0, 0, 3, shell)
+    # The tee is scenery (tagged so, it is not a part) and as firm as the level.
+    top = cy - rb
+    cup = [(-1.1, top + 0.05), (1.1, top + 0.05), (0.45, GROUND + 0.3), (-0.45, GROUND + 0.3)]
+    tee = body("Tee", (0, 0), 2, None, [
+        poly(cup, "#e8563a", -2),
+        box((2.4, 0.3), (0, GROUND + 0.15), "#b8402a", -2, 0.1),
+        line((-0.7, top - 0.25), (0.7, top - 0.25), 0.1, "#f29b30", -1)],
+        [poly_col(cup), box_col((2.4, 0.3), (0, GROUND + 0.15))], tag="CustomItem")
+    for shape in tee["children"]:
+        if shape["name"].startswith("Shape"):
+            shape["components"].append({"type": "Ground"})
+    launcher("ball", "BouncyBall", 1, 800, "Ball", "Ball", "Ball", 3000, 150, shell, {"bounceForce": 650},
+             extra=[tee])
 
 
 def cannon():
-    # A circus cannon on a two-wheeled carriage; the doll sits in the muzzle.
+    # A circus cannon on a two-wheeled carriage; the doll lies in the barrel, head out of the muzzle,
+    # and is shot straight out along it. The cannon itself never moves.
     red, gold, wood = "#c8312a", "#e8b93a", "#7a4e33"
     carriage = body("Carriage", (0, 0), 30, None, [
         poly([(-3.0, -2.2), (1.5, -2.2), (0.8, -0.6), (-2.2, -0.6)], wood, -2),
         circle(1.1, (-0.4, -1.4), gold, -1)],
-        [poly_col([(-3.0, -2.2), (1.5, -2.2), (0.8, -0.6), (-2.2, -0.6)])], audio=True)
+        [poly_col([(-3.0, -2.2), (1.5, -2.2), (0.8, -0.6), (-2.2, -0.6)])],
+        children=[node("ShotSound", components=[{"type": "AudioSource", "clip": "cannon", "volume": 0.9}])])
+    # The barrel's axis runs from its breech (-1.9, -0.25) to the middle of its mouth (3.35, 1.95).
+    angle = math.degrees(math.atan2(1.95 + 0.25, 3.35 + 1.9))
     barrel = body("Barrel", (-0.4, -1.2), 12, "Carriage", [
         poly([(-1.6, -0.9), (3.6, 1.4), (3.1, 2.5), (-2.2, 0.4)], red, 13),
         line((3.62, 1.35), (3.08, 2.55), 0.42, "#3b3f46", 14),
@@ -497,7 +547,8 @@ def cannon():
         circle(0.9, (-1.9, -0.25), gold, 14)],
         [poly_col([(-1.6, -0.9), (3.6, 1.4), (3.1, 2.5), (-2.2, 0.4)]),
          # The bore the doll lies in: a strip just below the barrel's axis.
-         poly_col([(-0.34, -0.08), (3.43, 1.52), (3.54, 1.24), (-0.23, -0.355)], 0.0)])
+         poly_col([(-0.34, -0.08), (3.43, 1.52), (3.54, 1.24), (-0.23, -0.355)], 0.0)],
+        children=[node("Muzzle", position=(3.55, 2.0), rotation=angle)])
     carriage["children"] += [barrel,
                              body("Wheel", (-0.4, GROUND + 1.3), 3, "Carriage", [
                                  circle(2.6, color=wood, order=14), ring(2.6, 0.2, color=gold, order=15)]
@@ -505,21 +556,37 @@ def cannon():
                                     for a in [i * math.pi / 4 for i in range(8)]]
                                  + [circle(0.4, color=gold, order=16)],
                                  [poly_col(circle_points(1.3), 1.0, 1.0, 0.6)], joint="HingeJoint")]
-    vehicle("cannon", 3, 2000, "Cannon", "Cannon", "Cannon", 20000, 0, 0, 3, carriage)
+    launcher("cannon", "Canon", 3, 2000, "Cannon", "Cannon", "Cannon", 20000, 3, carriage, {
+        "shootForce": 600, "shootAudio": "Carriage/ShotSound", "muzzleFlash": "effects/cannon_shot",
+        "muzzle": "Carriage/Barrel/Muzzle"})
 
 
 def ufo():
-    # A flying saucer: a silver disc, a glass dome over the seat, and lights around the rim.
+    # A flying saucer: a silver disc, a glass dome over the seat, and lights around the rim. It hums
+    # while it stands and glows underneath while it lifts.
     silver, dark, glass = "#b8c0c8", "#6b737c", "#a7e3d6"
     disc = [(-4.2, 0), (-3.0, -0.8), (3.0, -0.8), (4.2, 0), (3.0, 0.6), (-3.0, 0.6)]
-    saucer = body("Saucer", (0, -1.0), 20, None, [
+    # The lift shows as a soft beam of light pouring down from its belly.
+    glow = {"type": "ParticleSystem", "playOnAwake": False, "rate": 70, "emitRadius": 1.0,
+            "lifetime": [0.25, 0.45], "speed": [7, 11], "direction": -90, "spread": 24, "damping": 1.0,
+            "startSize": [0.7, 1.1], "endSize": 2.6, "startColor": "#d9fff6a0", "endColor": "#63d0f200",
+            "sortingOrder": -4, "maxParticles": 60}
+    saucer = body("Saucer", (0, -1.0), 30, None, [
         ellipse(6.4, 6.0, (0, 2.2), glass, -3, alpha=0.45),
         ellipse(6.4, 6.0, (0, 2.2), "#ffffff", 13, alpha=0.12),
         poly(disc, silver, 13),
         poly([(-3.0, -0.8), (3.0, -0.8), (2.2, -1.3), (-2.2, -1.3)], dark, 13)]
         + [circle(0.35, (x, -0.05), c, 14) for x, c in ((-3.0, "#f2d13a"), (-1.5, "#ef6fa8"), (0, "#63d0f2"),
                                                          (1.5, "#f2d13a"), (3.0, "#ef6fa8"))],
-        [poly_col(disc), poly_col([(-2.0, 0.3), (2.0, 0.3), (2.0, 0.6), (-2.0, 0.6)], 0.0)], audio=True)
+        # The dome is glass the level can hit; it also lifts the saucer's centre of mass up to the
+        # rider's, so the lift there does not tip it over.
+        [poly_col(disc), poly_col([(-2.0, 0.3), (2.0, 0.3), (2.0, 0.6), (-2.0, 0.6)], 0.0),
+         poly_col([(x, y + 2.2) for x, y in ellipse_points(3.2, 3.0, 20) if y > -1.6])], audio=True,
+        children=[node("Glow", position=(0, -1.3), components=[glow])])
+    # Heavy air around it: it drifts and floats rather than flies, and stays level while it does.
+    saucer["components"][0].update({"drag": 3.0, "angularDrag": 40.0})
+    # A low hum instead of an engine's idle.
+    saucer["components"][1].update({"volume": 0.35, "pitch": 0.55})
     legs = body("Legs", (0, -1.8), 3, "Saucer", [
         line((-1.8, 0.3), (-2.6, -1.3), 0.18, dark, -2), line((1.8, 0.3), (2.6, -1.3), 0.18, dark, -2),
         box((1.0, 0.2), (-2.7, -1.35), dark, -2, 0.08), box((1.0, 0.2), (2.7, -1.35), dark, -2, 0.08)],
@@ -528,29 +595,79 @@ def ufo():
                                                        circle(0.3, (0, 0.85), "#d8443a", -3)],
                    [box_col((0.2, 0.9), (0, 0.4))])
     saucer["children"] += [legs, antenna]
-    vehicle("ufo", 6, 3500, "UFO", "UFO", "UFO", 8000, 0, 0, 3, saucer)
+    launcher("ufo", "UFO", 6, 3500, "UFO", "UFO", "UFO", 8000, 3, saucer,
+             {"flyForce": 130000, "flyTime": 3.0, "thruster": "Saucer/Glow"}, engine="engine")
+
+
+# How far the rocket leans up its launch rail and the point it turns about: its middle. The
+# rocket's poses (scripts/content/poses.py) lean by the same.
+TILT = 35
+PIVOT = (0, 0.4)
 
 
 def fireworks_missile():
-    # A striped rocket on a launch stand, fuse lit; the doll rides astride it.
+    # A striped rocket on a launch stand, fuse lit; the doll rides astride it. The stand stays on the
+    # ground; the rocket thrusts along itself from the tail marker towards the one ahead of it, then
+    # its head (the charge) bursts into stars and the spent tube falls.
     red, white, gold = "#d8443a", "#f2f2f2", "#e8b93a"
-    tube = [(-3.5, -0.55), (2.6, -0.55), (3.8, 0), (2.6, 0.55), (-3.5, 0.55)]
-    rocket = body("Rocket", (0, -0.5), 8, None, [
-        poly(tube, red, 3),
-        poly([(2.6, -0.55), (3.8, 0), (2.6, 0.55)], gold, 4)]
-        + [box((0.45, 1.1), (x, 0), white, 4) for x in (-2.6, -1.4, -0.2, 1.0, 2.2)]
-        + [poly([(-3.5, 0.5), (-4.3, 1.3), (-4.2, 0.3)], gold, 2),
-           poly([(-3.5, -0.5), (-4.3, -1.3), (-4.2, -0.3)], gold, 4),
-           line((-3.6, 0), (-4.4, -0.3), 0.08, "#3b3b42", 4),
-           circle(0.25, (-4.45, -0.32), "#f29b30", 4)],
-        [poly_col(tube), box_col((3.0, 0.5), (-0.6, 0.3), 0.0)], audio=True)
-    stand = body("Stand", (0, GROUND + 0.2), 10, "Rocket", [
-        line((-2.2, 0), (-1.6, 2.1), 0.2, "#6b717b", -2), line((1.6, 0), (1.0, 2.1), 0.2, "#6b717b", -2),
-        box((5.0, 0.4), (0, 0), "#4a4f56", -2, 0.1)],
-        [box_col((5.0, 0.4)), box_col((0.4, 2.0), (-1.9, 1.0)), box_col((0.4, 2.0), (1.3, 1.0))])
-    rocket["children"].append(stand)
-    vehicle("fireworksmissile", 10, 4000, "Fireworks Missile", "FireworksMissile", "FireworksMissile", 6000,
-            0, 0, 3, rocket)
+    tube = [(-3.5, -0.55), (2.6, -0.55), (2.6, 0.55), (-3.5, 0.55)]
+    flame = {"type": "ParticleSystem", "playOnAwake": False, "rate": 90, "lifetime": [0.25, 0.5],
+             "speed": [8, 14], "direction": 180, "spread": 25, "damping": 2, "startSize": [0.6, 1.0],
+             "endSize": 2.2, "startColor": "#ffd45a", "endColor": "#d8443a00", "sortingOrder": 1,
+             "maxParticles": 120}
+    smoke = {"type": "ParticleSystem", "playOnAwake": False, "rate": 30, "lifetime": [0.8, 1.4],
+             "speed": [3, 6], "direction": 180, "spread": 40, "gravity": [0, 2], "damping": 1.5,
+             "startSize": [0.8, 1.3], "endSize": 2.8, "startColor": "#8a8886a0", "endColor": "#c8c6c400",
+             "sortingOrder": 0, "maxParticles": 80}
+    # The charge is the tail with its fins, behind the rider: when the thrust ends it bursts and
+    # throws the doll on up along the rocket, and the tube falls without its tail.
+    cx = -3.0
+    charge = node("Charge", [
+        poly([(-3.5 - cx, 0.5), (-4.3 - cx, 1.3), (-4.2 - cx, 0.3)], gold, 2),
+        poly([(-3.5 - cx, -0.5), (-4.3 - cx, -1.3), (-4.2 - cx, -0.3)], gold, 4),
+        box((0.3, 1.1), (-3.25 - cx, 0), "#3d8fb8", 4),
+        line((-3.6 - cx, 0), (-4.4 - cx, -0.3), 0.08, "#3b3b42", 4),
+        circle(0.25, (-4.45 - cx, -0.32), "#f29b30", 4)], position=(cx, 0),
+        components=[{"type": "Explosive", "blowForce": 50, "blowRadius": 8, "shakeDuration": 0.6,
+                     "explosionClip": "explosion"}])
+    rocket = body("Rocket", PIVOT, 8, None, [
+        poly(tube, red, 3), poly([(2.6, -0.55), (3.8, 0), (2.6, 0.55)], gold, 4)]
+        + [box((0.45, 1.1), (x, 0), white, 4) for x in (-2.4, -1.2, 0.0, 1.2)],
+        [poly_col(tube + [(3.8, 0)]), box_col((3.0, 0.5), (-0.6, 0.3), 0.0)],
+        children=[charge, node("EndPush", position=(-3.5, 0)), node("StartPush", position=(-2.5, 0)),
+                  node("Exhaust", position=(-3.7, 0), components=[flame],
+                       children=[node("Smoke", position=(-0.5, 0), components=[smoke])])])
+    rocket["components"][0]["angularDrag"] = 40.0
+    # It leans up its launch rail, so the thrust climbs from the start (the poses lean with it).
+    rocket["rotation"] = TILT
+
+    def on_rocket(x, y):
+        # A point given along the rocket (x along it, y across) in the vehicle's frame.
+        a = math.radians(TILT)
+        return (PIVOT[0] + x * math.cos(a) - y * math.sin(a), PIVOT[1] + x * math.sin(a) + y * math.cos(a))
+
+    # The stand is scenery: it is not a part (tagged so), so it stays where it is when the rocket
+    # goes.
+    rail = [on_rocket(x, y) for x, y in ((-2.9, -0.58), (2.0, -0.58), (2.0, -0.85), (-2.9, -0.85))]
+    steel, dark = "#6b717b", "#4a4f56"
+    rear, front = on_rocket(-2.4, -0.8), on_rocket(1.4, -0.8)
+    stand = body("Stand", (0, 0), 10, None, [
+        line(rear, (rear[0] - 0.3, GROUND + 0.25), 0.2, steel, -2),
+        line(front, (front[0] + 0.5, GROUND + 0.25), 0.2, steel, -2),
+        line(on_rocket(-0.5, -0.8), (front[0] + 0.5, GROUND + 0.25), 0.12, steel, -2),
+        poly(rail, dark, -2),
+        box((6.4, 0.4), ((rear[0] + front[0]) / 2, GROUND + 0.2), dark, -2, 0.1)],
+        [poly_col(rail), box_col((6.4, 0.4), ((rear[0] + front[0]) / 2, GROUND + 0.2))], tag="CustomItem")
+    # It stands on the level as firmly as the level itself: a rocket resting on it is on the ground.
+    for shape in stand["children"]:
+        if shape["name"].startswith("Shape"):
+            shape["components"].append({"type": "Ground"})
+    launcher("fireworksmissile", "FireworkMissile", 10, 4000, "Fireworks Missile", "FireworksMissile",
+             "FireworksMissile", 6000, 3, rocket,
+             {"launchDuration": 1.2, "launchForce": 2000, "startpush": "Rocket/StartPush",
+              "endpush": "Rocket/EndPush", "explo": "Rocket/Charge", "flame": "Rocket/Exhaust",
+              "stars": "effects/firework_stars"},
+             extra=[stand])
 
 
 if __name__ == "__main__":

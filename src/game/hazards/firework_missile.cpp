@@ -2,9 +2,10 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/particle_system.h"
 #include "engine/time/time.h"
 #include "game/hazards/explosive.h"
+#include "game/hazards/launch_effects.h"
+#include "game/ragdoll/doll.h"
 #include "game/ragdoll/particle_effects.h"
 #include "game/ragdoll/vehicle_part.h"
 
@@ -20,7 +21,8 @@ glm::vec3 FireworkMissile::thrust(glm::vec3 start, glm::vec3 end, float launchFo
     return (start - end) * launchForce * amount * timeScale;
 }
 
-void FireworkMissile::startEngine(float amount, Doll*) {
+void FireworkMissile::startEngine(float amount, Doll* d) {
+    rider_ = d;
     releaseParts();
     stopAllSequences();
     VehiclePart* part = PartToPush();
@@ -30,7 +32,7 @@ void FireworkMissile::startEngine(float amount, Doll*) {
 engine::Task FireworkMissile::launch(engine::Ref<engine::RigidBody> body, float amount) {
     launching_ = true;
     const bool burning = amount > 0.0f;
-    if (flame && burning) flame->play();
+    playEffects(flame.get(), burning);
     float elapsed = 0.0f;
     while (elapsed < launchDuration) {
         // Read every step, so the thrust turns with the rocket.
@@ -41,13 +43,16 @@ engine::Task FireworkMissile::launch(engine::Ref<engine::RigidBody> body, float 
         elapsed += engine::Time::fixedDeltaTime();
         co_await engine::nextPhysicsStep();
     }
-    if (flame) flame->stop();
+    playEffects(flame.get(), false);
     launching_ = false;
     // The charge goes off even when the rocket never left the stand.
     if (Explosive* charge = explo.get(); charge && !charge->blownUp()) {
         if (stars)
             if (ParticleEffects* fx = ParticleEffects::instance.get())
                 fx->showParticle(stars, charge->transform().position(), {}, nullptr, kStarSeconds);
+        // The bang is the last stage of the rider's launch: it throws the doll on, and through
+        // that step its joints hold, as they do through its own launch push.
+        if (Doll* d = rider_.get()) d->holdJointsThroughOwnPush();
         charge->BlowUp();
     }
 }

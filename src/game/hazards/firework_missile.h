@@ -9,7 +9,6 @@
 #include <memory>
 
 namespace engine {
-class ParticleSystem;
 class RigidBody;
 class SceneObject;
 class Template;
@@ -29,8 +28,9 @@ public:
     engine::Ref<engine::SceneObject> startpush;
     engine::Ref<engine::SceneObject> endpush;
     engine::Ref<Explosive> explo;
-    // The exhaust while it thrusts, and the coloured stars its charge throws out.
-    engine::Ref<engine::ParticleSystem> flame;
+    // The exhaust while it thrusts (every particle system at and below the node), and the
+    // coloured stars its charge throws out.
+    engine::Ref<engine::SceneObject> flame;
     std::shared_ptr<const engine::Template> stars;
 
     void startEngine(float amount, Doll* d) override;
@@ -45,6 +45,7 @@ private:
     engine::Task launch(engine::Ref<engine::RigidBody> body, float amount);
 
     bool launching_ = false;
+    engine::Ref<Doll> rider_;
 };
 
 } // namespace game

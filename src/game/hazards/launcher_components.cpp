@@ -1,5 +1,4 @@
 #include "engine/audio/audio_source.h"
-#include "engine/render/particle_system.h"
 #include "game/common/content_fields.h"
 #include "game/hazards/bouncy_ball.h"
 #include "game/hazards/canon.h"
@@ -35,8 +34,8 @@ engine::ComponentTables launcherComponents() {
         .note("the lift on the first part, times each step's length")
         .number("flyTime", &UFO::flyTime, 3.0f, time)
         .note("game seconds of lift")
-        .component("thruster", &UFO::thruster)
-        .note("played while it lifts");
+        .node("thruster", &UFO::thruster)
+        .note("its particle systems play while it lifts");
 
     auto rocket = engine::fieldsOf<FireworkMissile>(
         "FireworkMissile",
@@ -54,8 +53,8 @@ engine::ComponentTables launcherComponents() {
         .component("explo", &FireworkMissile::explo)
         .required()
         .note("the charge: an Explosive that goes off when the thrust ends")
-        .component("flame", &FireworkMissile::flame)
-        .note("played while it thrusts");
+        .node("flame", &FireworkMissile::flame)
+        .note("its particle systems play while it thrusts");
     templateField(*rocket, "stars", &FireworkMissile::stars, "effect");
 
     auto ball = engine::fieldsOf<BouncyBall>("BouncyBall", "A vehicle kicked up and forward at the launch, "

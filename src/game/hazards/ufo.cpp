@@ -1,8 +1,8 @@
 #include "game/hazards/ufo.h"
 
 #include "engine/physics/rigid_body.h"
-#include "engine/render/particle_system.h"
 #include "engine/time/time.h"
+#include "game/hazards/launch_effects.h"
 #include "game/ragdoll/vehicle_part.h"
 
 namespace game {
@@ -20,7 +20,7 @@ void UFO::startEngine(float, Doll*) {
 
 engine::Task UFO::lift(engine::Ref<engine::RigidBody> body) {
     lifting_ = true;
-    if (thruster) thruster->play();
+    playEffects(thruster.get(), true);
     float elapsed = 0.0f;
     while (elapsed < flyTime && body) {
         // Held through the coming step, so the force is scaled by the step it acts over.
@@ -29,7 +29,7 @@ engine::Task UFO::lift(engine::Ref<engine::RigidBody> body) {
         elapsed += dt;
         co_await engine::nextPhysicsStep();
     }
-    if (thruster) thruster->stop();
+    playEffects(thruster.get(), false);
     lifting_ = false;
 }
 

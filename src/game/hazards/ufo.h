@@ -5,8 +5,8 @@
 #include "game/ragdoll/vehicle.h"
 
 namespace engine {
-class ParticleSystem;
 class RigidBody;
+class SceneObject;
 } // namespace engine
 
 namespace game {
@@ -17,8 +17,8 @@ class UFO : public Vehicle {
 public:
     float flyForce = 100000.0f;
     float flyTime = 3.0f; // game seconds of lift
-    // The glow under the saucer while it lifts.
-    engine::Ref<engine::ParticleSystem> thruster;
+    // The glow under the saucer while it lifts: every particle system at and below the node.
+    engine::Ref<engine::SceneObject> thruster;
 
     void startEngine(float amount, Doll* d) override;
 
