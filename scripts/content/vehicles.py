@@ -525,7 +525,7 @@ def ball():
     for shape in tee["children"]:
         if shape["name"].startswith("Shape"):
             shape["components"].append({"type": "Ground"})
-    launcher("ball", "BouncyBall", 1, 800, "Ball", "Ball", "Ball", 3000, 150, shell, {"bounceForce": 650},
+    launcher("ball", "BouncyBall", 1, 800, "Ball", "Ball", "Ball", 3000, 150, shell, {"bounceForce": 750},
              extra=[tee])
 
 
@@ -557,7 +557,7 @@ def cannon():
                                  + [circle(0.4, color=gold, order=16)],
                                  [poly_col(circle_points(1.3), 1.0, 1.0, 0.6)], joint="HingeJoint")]
     launcher("cannon", "Canon", 3, 2000, "Cannon", "Cannon", "Cannon", 20000, 3, carriage, {
-        "shootForce": 600, "shootAudio": "Carriage/ShotSound", "muzzleFlash": "effects/cannon_shot",
+        "shootForce": 750, "shootAudio": "Carriage/ShotSound", "muzzleFlash": "effects/cannon_shot",
         "muzzle": "Carriage/Barrel/Muzzle"})
 
 
@@ -663,7 +663,7 @@ def fireworks_missile():
         if shape["name"].startswith("Shape"):
             shape["components"].append({"type": "Ground"})
     launcher("fireworksmissile", "FireworkMissile", 10, 4000, "Fireworks Missile", "FireworksMissile",
-             "FireworksMissile", 6000, 3, rocket,
+             "FireworksMissile", 6000, 10, rocket,
              {"launchDuration": 1.2, "launchForce": 2000, "startpush": "Rocket/StartPush",
               "endpush": "Rocket/EndPush", "explo": "Rocket/Charge", "flame": "Rocket/Exhaust",
               "stars": "effects/firework_stars"},
