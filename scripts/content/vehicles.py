@@ -49,9 +49,9 @@ def ellipse(w, h, offset=(0, 0), color="#888888", order=-2, alpha=None):
     return s
 
 
-def ring(d, thickness, offset=(0, 0), color="#888888", order=-2):
+def ring(d, thickness, offset=(0, 0), color="#888888", order=-2, height=None):
     return {"type": "ShapeSprite", "shape": "ring", "color": color, "sortingOrder": order,
-            "size": [r3(d), r3(d)], "thickness": thickness, "offset": [r3(offset[0]), r3(offset[1])]}
+            "size": [r3(d), r3(height or d)], "thickness": thickness, "offset": [r3(offset[0]), r3(offset[1])]}
 
 
 def line(a, b, width, color="#888888", order=-2):
@@ -503,10 +503,13 @@ def ball():
     # loose.
     rb = 3.0
     cy = GROUND + rb - 0.05 + TEE
+    # Tinted glass with a strong rim and two glints, so it reads as a ball on a white shop card too.
     shell = body("Shell", (0, cy), 6, None, [
-        circle(2 * rb, color="#9fd8ef", order=-3, alpha=0.35),
-        ring(2 * rb, 0.16, color="#3d8fb8", order=13),
-        line((-1.6, 1.9), (-0.6, 2.5), 0.2, "#ffffff", 13),
+        circle(2 * rb, color="#8fd0ec", order=-3, alpha=0.45),
+        ring(2 * rb, 0.24, color="#2f7fa8", order=13),
+        ring(2 * rb - 0.5, 0.08, color="#ffffff", order=13),
+        line((-1.7, 1.8), (-0.7, 2.45), 0.22, "#ffffff", 13),
+        circle(0.3, (-2.05, 1.2), "#ffffff", 13),
         line((0, -rb), (0, rb), 0.06, "#3d8fb8", -3)],
         [poly_col(circle_points(rb, 24), 1.0, 0.8)])
     shell["children"][0]["components"][0]["bounciness"] = 0.75
@@ -525,7 +528,7 @@ def ball():
     for shape in tee["children"]:
         if shape["name"].startswith("Shape"):
             shape["components"].append({"type": "Ground"})
-    launcher("ball", "BouncyBall", 1, 800, "Ball", "Ball", "Ball", 3000, 150, shell, {"bounceForce": 750},
+    launcher("ball", "BouncyBall", 1, 800, "Ball", "Ball", "Ball", 20000, 150, shell, {"bounceForce": 750},
              extra=[tee])
 
 
@@ -572,8 +575,10 @@ def ufo():
             "startSize": [0.7, 1.1], "endSize": 2.6, "startColor": "#d9fff6a0", "endColor": "#63d0f200",
             "sortingOrder": -4, "maxParticles": 60}
     saucer = body("Saucer", (0, -1.0), 30, None, [
-        ellipse(6.4, 6.0, (0, 2.2), glass, -3, alpha=0.45),
+        ellipse(6.4, 6.0, (0, 2.2), glass, -3, alpha=0.5),
         ellipse(6.4, 6.0, (0, 2.2), "#ffffff", 13, alpha=0.12),
+        ring(6.4, 0.14, (0, 2.2), "#4f9f93", 13, height=6.0),
+        line((-1.9, 3.6), (-1.1, 4.3), 0.18, "#ffffff", 13),
         poly(disc, silver, 13),
         poly([(-3.0, -0.8), (3.0, -0.8), (2.2, -1.3), (-2.2, -1.3)], dark, 13)]
         + [circle(0.35, (x, -0.05), c, 14) for x, c in ((-3.0, "#f2d13a"), (-1.5, "#ef6fa8"), (0, "#63d0f2"),
