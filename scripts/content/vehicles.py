@@ -654,6 +654,8 @@ def fireworks_missile():
     # The stand is scenery: it is not a part (tagged so), so it stays where it is when the rocket
     # goes.
     rail = [on_rocket(x, y) for x, y in ((-2.9, -0.58), (2.0, -0.58), (2.0, -0.85), (-2.9, -0.85))]
+    # A stop at the rail's foot, behind the tail: the rocket rests against it, not sliding off.
+    stop = [on_rocket(x, y) for x, y in ((-3.9, -0.15), (-3.55, -0.15), (-3.55, -0.85), (-3.9, -0.85))]
     steel, dark = "#6b717b", "#4a4f56"
     rear, front = on_rocket(-2.4, -0.8), on_rocket(1.4, -0.8)
     stand = body("Stand", (0, 0), 10, None, [
@@ -661,8 +663,11 @@ def fireworks_missile():
         line(front, (front[0] + 0.5, GROUND + 0.25), 0.2, steel, -2),
         line(on_rocket(-0.5, -0.8), (front[0] + 0.5, GROUND + 0.25), 0.12, steel, -2),
         poly(rail, dark, -2),
+        poly(stop, dark, -2),
+        line(on_rocket(-3.7, -0.85), rear, 0.2, dark, -2),
         box((6.4, 0.4), ((rear[0] + front[0]) / 2, GROUND + 0.2), dark, -2, 0.1)],
-        [poly_col(rail), box_col((6.4, 0.4), ((rear[0] + front[0]) / 2, GROUND + 0.2))], tag="CustomItem")
+        [poly_col(rail), poly_col(stop), box_col((6.4, 0.4), ((rear[0] + front[0]) / 2, GROUND + 0.2))],
+        tag="CustomItem")
     # It stands on the level as firmly as the level itself: a rocket resting on it is on the ground.
     for shape in stand["children"]:
         if shape["name"].startswith("Shape"):
