@@ -116,3 +116,19 @@ TEST_F(FieldTableTest, TheReferenceListsEveryField) {
     EXPECT_NE(doc.find("| `grip` | one of loose, firm | \"loose\" |"), std::string::npos) << doc;
     EXPECT_NE(doc.find("| `axle` | node path | none |"), std::string::npos) << doc;
 }
+
+// A type that counts as another kind (a launcher as a vehicle) is one where content asks for the
+// kind; the kind itself is one too, anything else is not, and the reference says so.
+TEST(FieldTable, ATypeCountsAsTheKindsItNames) {
+    struct Winch : Crank {};
+    auto winch = fieldsOf<Winch>("Winch", "A crank that pulls.");
+    winch->countsAs("Crank").countsAs("Winch").countsAs("Crank");
+    EXPECT_EQ(winch->kinds(), std::vector<std::string>{"Crank"}) << "itself and repeats are left out";
+    registerTables({crankTable(), winch});
+    EXPECT_TRUE(componentCountsAs("Winch", "Crank"));
+    EXPECT_TRUE(componentCountsAs("Crank", "Crank"));
+    EXPECT_FALSE(componentCountsAs("Crank", "Winch"));
+    EXPECT_FALSE(componentCountsAs("Pulley", "Crank")) << "an unknown type is nothing";
+    EXPECT_NE(contentReference().find("## Winch\n\nA crank that pulls.\n\nCounts as a `Crank`"),
+              std::string::npos);
+}

@@ -1,4 +1,5 @@
 #include "engine/content/content_error.h"
+#include "engine/content/field_table.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/core/log.h"
@@ -104,7 +105,9 @@ TEST(PoseSets, ANewVehicleWithItsOwnPoseSetIsFilesAlone) {
     const fs::path root = content.dir.path();
     nlohmann::json ball = readJson(root / "vehicles" / "ball.json");
     nlohmann::json& vehicle = ball["components"][0];
-    ASSERT_EQ(vehicle["type"], "Vehicle");
+    // The ball is a launcher, a kind of vehicle: the catalogue takes its copy as a vehicle too.
+    game::registerGameComponents();
+    ASSERT_TRUE(engine::componentCountsAs(vehicle["type"].get<std::string>(), "Vehicle")) << vehicle["type"];
     vehicle["id"] = 40;
     vehicle["itemName"] = "Moon Ball";
     vehicle["prefix"] = "MoonBall";
