@@ -9,6 +9,8 @@ namespace game {
 // The fields of every kit; a kit kind's table adds its own after them.
 template <typename K> void kitFields(engine::Fields<K>& t) {
     using engine::Range;
+    // A kit kind (a bomb, a missile) is a kit wherever the catalogue lists kits.
+    t.countsAs("Kit");
     identityFields(t);
     t.integer("useCount", &Kit::useCount, 0, Range::from(0, bounds::kCount))
         .string("partToAttach", &Kit::partToAttach, "")

@@ -25,6 +25,7 @@ template <typename V> void vehicleThreshold(engine::Fields<V>& t, const char* na
 template <typename V> void vehicleFields(engine::Fields<V>& t) {
     using engine::FieldReader;
     using engine::Range;
+    // A launcher is a vehicle wherever the catalogue lists vehicles.
     t.countsAs("Vehicle");
     identityFields(t);
     t.string("prefix", &Vehicle::prefix, "NoVehicle")

@@ -10,6 +10,8 @@ namespace game {
 // The fields of every prop; a hazard prop's table adds its own after them.
 template <typename P> void propFields(engine::Fields<P>& t) {
     using engine::FieldReader;
+    // A hazard prop is a prop wherever the catalogue lists props.
+    t.countsAs("Prop");
     t.integer("id", &Prop::id, -1, engine::Range::from(-1, bounds::kCount))
         .integer("price", &Prop::price, 0, engine::Range::from(0, bounds::kPrice))
         .custom("itemName", "string", "the node's name", "",
