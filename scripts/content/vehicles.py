@@ -498,37 +498,49 @@ TEE = 1.5
 
 def ball():
     # A see-through ball with the doll inside, on a little cradle, sitting on a kicking tee. The doll
-    # is strapped in (its grips hold far harder than on a bike), so the kick takes it along; the
-    # shell is springy, so the ball bounces on down the level until a hard bounce shakes the doll
-    # loose.
+    # is strapped in (its grips hold far harder than on a bike), so the kick takes it along, and the
+    # inside of the shell keeps it in the ball once a hard bounce shakes it loose; the shell is
+    # springy, so the ball bounces on down the level with the doll tumbling inside.
     rb = 3.0
     cy = GROUND + rb - 0.05 + TEE
     # Tinted glass with a strong rim and two glints, so it reads as a ball on a white shop card too.
-    shell = body("Shell", (0, cy), 6, None, [
+    shell = body("Shell", (0, cy), 12, None, [
         circle(2 * rb, color="#8fd0ec", order=-3, alpha=0.45),
         ring(2 * rb, 0.24, color="#2f7fa8", order=13),
         ring(2 * rb - 0.5, 0.08, color="#ffffff", order=13),
         line((-1.7, 1.8), (-0.7, 2.45), 0.22, "#ffffff", 13),
         circle(0.3, (-2.05, 1.2), "#ffffff", 13),
         line((0, -rb), (0, rb), 0.06, "#3d8fb8", -3)],
-        [poly_col(circle_points(rb, 24), 1.0, 0.8)])
-    shell["children"][0]["components"][0]["bounciness"] = 0.75
+        [poly_col(circle_points(rb, 48), 1.0, 0.8)] + [
+            poly_col([(r * math.cos(a), r * math.sin(a)) for r, a in
+                      ((rb - 0.3, 2 * math.pi * i / 20), (rb, 2 * math.pi * i / 20),
+                       (rb, 2 * math.pi * (i + 1) / 20), (rb - 0.3, 2 * math.pi * (i + 1) / 20))], 0.0, 0.8, 0.6)
+            for i in range(20)])
+    for shape in shell["children"]:
+        if shape["name"].startswith("Shape"):
+            shape["components"][0]["bounciness"] = 0.75
     seat = body("Cradle", (0, -1.9), 2, "Shell", [poly([(-1.4, 0.3), (1.4, 0.3), (0.9, -0.4), (-0.9, -0.4)],
                                                        "#f29b30", 1)],
                 [poly_col([(-1.4, 0.3), (1.4, 0.3), (0.9, -0.4), (-0.9, -0.4)], 0.0)])
     shell["children"].append(seat)
     # The tee is scenery (tagged so, it is not a part) and as firm as the level.
     top = cy - rb
-    cup = [(-1.1, top + 0.05), (1.1, top + 0.05), (0.45, GROUND + 0.3), (-0.45, GROUND + 0.3)]
+    cup = [(-1.1, top), (1.1, top), (0.45, GROUND + 0.3), (-0.45, GROUND + 0.3)]
+    # Two lips just clear of the ball at rest hold it in the cup, so the doll rocking inside does not
+    # roll it off before the kick. All of the tee is ground, as firm as the level.
+    lips = [[(x - 0.15, top - 0.1), (x + 0.15, top - 0.1), (x + 0.15, top + 0.42), (x - 0.15, top + 0.42)]
+            for x in (-1.85, 1.85)]
     tee = body("Tee", (0, 0), 2, None, [
         poly(cup, "#e8563a", -2),
         box((2.4, 0.3), (0, GROUND + 0.15), "#b8402a", -2, 0.1),
-        line((-0.7, top - 0.25), (0.7, top - 0.25), 0.1, "#f29b30", -1)],
-        [poly_col(cup), box_col((2.4, 0.3), (0, GROUND + 0.15))], tag="CustomItem")
+        line((-0.7, top - 0.25), (0.7, top - 0.25), 0.1, "#f29b30", -1)]
+        + [box((0.3, 0.75), (x, top + 0.22), "#e8563a", -4, 0.1) for x in (-1.85, 1.85)]
+        + [line((x * 0.6, top + 0.03), (x, top - 0.1), 0.2, "#e8563a", -2) for x in (-1.85, 1.85)],
+        [poly_col(cup), box_col((2.4, 0.3), (0, GROUND + 0.15))] + [poly_col(l) for l in lips], tag="CustomItem")
     for shape in tee["children"]:
         if shape["name"].startswith("Shape"):
             shape["components"].append({"type": "Ground"})
-    launcher("ball", "BouncyBall", 1, 800, "Ball", "Ball", "Ball", 20000, 150, shell, {"bounceForce": 750},
+    launcher("ball", "BouncyBall", 1, 800, "Ball", "Ball", "Ball", 20000, 150, shell, {"bounceForce": 900},
              extra=[tee])
 
 
