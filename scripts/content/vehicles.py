@@ -572,7 +572,7 @@ def cannon():
                                  + [circle(0.4, color=gold, order=16)],
                                  [poly_col(circle_points(1.3), 1.0, 1.0, 0.6)], joint="HingeJoint")]
     launcher("cannon", "Canon", 3, 2000, "Cannon", "Cannon", "Cannon", 20000, 3, carriage, {
-        "shootForce": 750, "shootAudio": "Carriage/ShotSound", "muzzleFlash": "effects/cannon_shot",
+        "shootForce": 800, "shootAudio": "Carriage/ShotSound", "muzzleFlash": "effects/cannon_shot",
         "muzzle": "Carriage/Barrel/Muzzle"})
 
 
