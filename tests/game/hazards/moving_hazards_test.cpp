@@ -346,6 +346,27 @@ TEST_F(PinWheelFixture, AUseLiftsTheDollWithTheFanShownForItsDuration) {
     EXPECT_FALSE(kit->fan->activeSelf());
 }
 
+// ---- bouncy -----------------------------------------------------------------------------------
+
+// However it lands, it leaves the ground at the same speed: stopped, then pushed off.
+TEST_F(DollFixture, ABouncyBodySpringsOffTheGroundAtTheSameSpeedEveryLanding) {
+    addFloor();
+    auto& ball = build(scene(), R"({"name": "Ball", "components": [{"type": "RigidBody", "mass": 2},
+        {"type": "SphereCollider", "radius": 0.5}, {"type": "Bouncy", "force": 30}]})",
+                       {20.0f, 6.0f, 0.0f});
+    auto* body = ball.getComponent<engine::RigidBody>();
+    std::vector<float> takeOffs;
+    float last = 0.0f;
+    for (int i = 0; i < 240 && takeOffs.size() < 3; ++i) {
+        frames(1);
+        const float v = body->velocity().y;
+        if (last <= 0.0f && v > 1.0f) takeOffs.push_back(v);
+        last = v;
+    }
+    ASSERT_EQ(takeOffs.size(), 3u) << "it did not keep bouncing";
+    for (float v : takeOffs) EXPECT_NEAR(v, 30.0f / 2.0f, 1.5f);
+}
+
 // ---- whole rounds -----------------------------------------------------------------------------
 
 game::GameOptions roundOn(int level) {
