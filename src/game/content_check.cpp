@@ -62,6 +62,8 @@ std::vector<std::string> contentProblems(const std::filesystem::path& dir, int* 
         try {
             if (rel == "catalogue.json") {
                 data.loadCatalogue(rel);
+            } else if (rel == "achievements.json") {
+                data.loadAchievements(rel);
             } else if (under(rel, "scenes/")) {
                 if (auto p = engine::sceneProblem(std::filesystem::path(rel).stem().string()))
                     problems.push_back(*p);

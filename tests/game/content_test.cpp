@@ -41,15 +41,18 @@ TEST(ContentTest, EveryTemplateSceneAndCatalogueEntryBuilds) {
     ASSERT_NE(data, nullptr);
     EXPECT_FALSE(data->levelList.empty());
     EXPECT_FALSE(data->dollPoolPrefab.empty());
+    EXPECT_EQ(data->achievementPool.size(), 8u) << "one achievement per category 0-7";
 
     const auto root = engine::Resources::root();
     int checked = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
         const std::string rel = std::filesystem::relative(entry.path(), root).generic_string();
-        // Files that are not templates: the catalogue, scene lists, tables and language packs.
-        if (rel == "catalogue.json" || rel.rfind("scenes/", 0) == 0 || rel.rfind("host/", 0) == 0 ||
-            rel.rfind("poses/", 0) == 0 || rel.rfind("lang/", 0) == 0 || rel.rfind("systems/", 0) == 0)
+        // Files that are not templates: the catalogue, the achievements, scene lists, tables and
+        // language packs.
+        if (rel == "catalogue.json" || rel == "achievements.json" || rel.rfind("scenes/", 0) == 0 ||
+            rel.rfind("host/", 0) == 0 || rel.rfind("poses/", 0) == 0 || rel.rfind("lang/", 0) == 0 ||
+            rel.rfind("systems/", 0) == 0)
             continue;
         SCOPED_TRACE(rel);
         try {

@@ -8,10 +8,11 @@
 #include "engine/ui/tween.h"
 #include "game/ads/open_ad.h"
 #include "game/progression/coin_check.h"
+#include "game/progression/panel_mission.h"
 #include "game/progression/player_persistent_data.h"
+#include "game/round/core/score.h"
 #include "game/round/game_controller.h"
 #include "game/round/level.h"
-#include "game/round/core/score.h"
 
 #include <algorithm>
 #include <limits>
@@ -84,7 +85,11 @@ void EndgameUIController::show(std::int64_t totalV, std::int64_t damageV, std::i
         if (*label) (*label)->setText("0");
     if (best) best->setText(std::to_string(data ? data->getBestScore(levelID) : totalV));
     cRunAnimated.stop();
-    // The level's unlock mission is shown here once missions exist; until then there is none to show.
+    // The round has been counted already (endGame reports it before the state changes), so the
+    // panel shows this round's progress.
+    if (level && level->specialUnlock.amount > 0 && !level->specialUnlock.doneFromStart)
+        if (GameController* gc = GameController::instance.get(); gc && gc->pMission)
+            gc->pMission->ShowMission(level->specialUnlock);
     const std::int64_t values[8] = {damageV,  airV,       flipV,  boneV,
                                     vehicleV, dismemberV, totalV, coinEarnedAmount};
     std::copy(std::begin(values), std::end(values), targets_);

@@ -9,7 +9,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/store/settings.h"
+#include "engine/store/settings_store.h"
 #include "game/ads/ad_texts.h"
+#include "game/progression/player_persistent_data.h"
 
 #include <optional>
 #include <stdexcept>
@@ -180,9 +183,68 @@ bool GameFlowData::chooseLevel(int levelID) {
     return true;
 }
 
+void GameFlowData::loadAchievements(const std::string& file) {
+    achievementPool.clear();
+    const nlohmann::json json = engine::Resources::loadJson(file);
+    const engine::FieldReader root(json, file, "");
+    root.allowOnly({"achievements", "comment"});
+    std::vector<engine::FieldReader> entries;
+    try {
+        entries = root.objects("achievements");
+    } catch (const engine::ContentError& e) {
+        engine::Log::error("achievements: {}; none are offered", e.what());
+        return;
+    }
+    for (const engine::FieldReader& r : entries) {
+        try {
+            r.allowOnly({"achieID", "achieAmount", "achieReward", "achiePref", "comment"});
+            GameAchievement a(r.integer("achieID"), r.integer("achieAmount"), r.integer("achieReward"),
+                              r.string("achiePref"));
+            if (a.achieID < 0) r.fail("achieID", "achievement ids are 0 or more");
+            if (a.achieAmount < 1) r.fail("achieAmount", "a threshold is 1 or more");
+            if (a.achieReward < 0) r.fail("achieReward", "a reward is 0 or more coins");
+            // The key is the achievement's place in the player's save: it must be its own.
+            if (a.achiePref.empty()) r.fail("achiePref", "the store key is empty");
+            if (a.achiePref.rfind("UnlockMission:", 0) == 0)
+                r.fail("achiePref", "keys starting \"UnlockMission:\" belong to the levels' missions");
+            for (const StoredKey& k : kStoredKeys)
+                if (k.key == a.achiePref)
+                    r.fail("achiePref", "\"" + a.achiePref + "\" is a key of the player's data");
+            for (const GameAchievement& other : achievementPool)
+                if (other.achiePref == a.achiePref)
+                    r.fail("achiePref", "the key \"" + a.achiePref + "\" is used twice");
+            achievementPool.push_back(std::move(a));
+        } catch (const engine::ContentError& e) {
+            engine::Log::error("achievements: an entry is left out: {}", e.what());
+        }
+    }
+}
+
 void GameFlowData::UpdateAchievement(int id, long long amount) {
-    ++achievementReports;
     engine::Log::debug("achievement {} += {}", id, amount);
+    // Every achievement of the category advances in one write, so they never drift apart.
+    std::vector<GameAchievement> matching;
+    for (const GameAchievement& a : achievementPool)
+        if (a.achieID == id) matching.push_back(a);
+    if (!matching.empty())
+        engine::Settings::store().update([matching, amount](engine::SettingsStore& s) {
+            for (const GameAchievement& a : matching) a.applyUpdate(s, amount);
+        });
+    OnAchievementUpdate.raise();
+}
+
+void GameFlowData::TakeAchievement(int id) {
+    // A copy: paying the reward reports coins earned, which reaches this pool again.
+    const std::vector<GameAchievement> pool = achievementPool;
+    for (const GameAchievement& a : pool)
+        if (a.achieID == id) a.TakeReward();
+}
+
+int GameFlowData::CountComplete() const {
+    int n = 0;
+    for (const GameAchievement& a : achievementPool)
+        if (a.currentState() == 2) ++n;
+    return n;
 }
 
 } // namespace game

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "game/common/language_pack.h"
 #include "game/common/single_instance.h"
 #include "game/progression/catalogue_entry.h"
+#include "game/progression/game_achievement.h"
 
 #include <memory>
 #include <string>
@@ -35,6 +37,8 @@ public:
     std::vector<CatalogueEntry> vehiclePoolPrefab;
     std::vector<CatalogueEntry> kitPoolPrefab;
     std::vector<CatalogueEntry> propPoolPrefab;
+    // Every achievement, in the order the panel shows them.
+    std::vector<GameAchievement> achievementPool;
     bool loadLevelsList = false;
     int simulateCount = 0;
 
@@ -69,9 +73,20 @@ public:
     // Chooses the level to play next by id; false when there is no such level.
     bool chooseLevel(int levelID);
 
-    // Achievements arrive with their own layer; until then reports are only counted.
+    // Fills the achievement pool from a content file (content/achievements.json). An entry that is
+    // broken is left out with a logged message; only a file that cannot be read at all throws.
+    void loadAchievements(const std::string& file = "achievements.json");
+
+    // Advances every achievement of the category, then tells the listeners of
+    // OnAchievementUpdate (the main menu refreshes its achievements panel when it is open).
     void UpdateAchievement(int id, long long amount);
-    int achievementReports = 0;
+    // Collects the reward of every achievement of the category.
+    void TakeAchievement(int id);
+    // How many achievements have had their reward collected.
+    int CountComplete() const;
+    // Raised after every UpdateAchievement, also for an id that matches nothing. The menu, which
+    // sits above this layer, listens instead of being called.
+    engine::Event<> OnAchievementUpdate;
 
 private:
 };

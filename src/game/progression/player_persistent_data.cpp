@@ -265,4 +265,24 @@ bool PlayerPersistentData::buyItem(int price, const std::string& token) {
     return true;
 }
 
+bool PlayerPersistentData::payAlong(int amount,
+                                    const std::function<bool(engine::SettingsStore&)>& alongside) {
+    const std::optional<CoinStep> step =
+        change<std::optional<CoinStep>>([amount, alongside](engine::SettingsStore& s) {
+            if (!alongside(s)) return std::optional<CoinStep>();
+            const int before = balanceIn(s);
+            const long long sum = static_cast<long long>(before) + amount;
+            const CoinStep seen{
+                before, static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()))};
+            s.setInt(kCoin, seen.after);
+            return std::optional<CoinStep>(seen);
+        });
+    if (!step) return false;
+    if (PlayerPersistentData* holder = instance())
+        holder->announce(*step);
+    else if (GameFlowData* data = GameFlowData::instance())
+        data->UpdateAchievement(7, std::max(0, step->after - step->before));
+    return true;
+}
+
 } // namespace game

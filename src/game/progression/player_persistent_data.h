@@ -6,9 +6,14 @@
 #include "game/common/single_instance.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class SettingsStore;
+}
 
 namespace game {
 
@@ -101,6 +106,14 @@ public:
     // the item (a crash between the two) and a purchase retried after another copy of the game spent
     // the coins grants nothing. False when the balance does not cover the price.
     bool buyItem(int price, const std::string& token);
+    // Credits `amount` coins and makes the writes of `alongside` in the same transaction of the
+    // store (an achievement marked collected with its reward, a mission's count with its coins), so a
+    // crash or a second copy of the game can never see one without the other. `alongside` decides
+    // from what it reads whether to pay: it returns false to pay nothing (its own writes stand either
+    // way). It may run more than once
+    // (a retried save). Then reports the gain and raises OnCoinChange on the registered holder, if
+    // any. True when paid.
+    static bool payAlong(int amount, const std::function<bool(engine::SettingsStore&)>& alongside);
 
 private:
     struct CoinStep {

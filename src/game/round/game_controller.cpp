@@ -1,5 +1,7 @@
 #include "game/round/game_controller.h"
 
+#include "game/progression/panel_mission.h"
+
 #include "engine/content/template.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -11,6 +13,7 @@
 #include "game/presentation/game_particles_manager.h"
 #include "game/presentation/ingame_camera.h"
 #include "game/progression/game_flow_data.h"
+#include "game/progression/panel_mission.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/ground_detector.h"
@@ -122,7 +125,18 @@ void GameController::startNewGame() {
     for (auto* group : {&hexaLevel1, &hexaLevel2, &hexaLevel3})
         if (*group) (*group)->Reposition();
     showUIs(true);
-    if (!pMission) logMissing("mission panel");
+    if (!pMission) pMission = scene().findObjectOfType<PanelMission>(true);
+    if (!pMission) {
+        logMissing("mission panel");
+    } else if (currentLevel && currentLevel->specialUnlock.amount > 0 &&
+               !currentLevel->specialUnlock.doneFromStart) {
+        // Shown while the player sets up, then out of the way of the ride.
+        pMission->ShowMission(currentLevel->specialUnlock);
+        pMission->TweenBack();
+    } else {
+        // The end screen of the last round may have left it in.
+        pMission->hideMission();
+    }
     setState(GAMESTATE::PREGAME_READY);
 }
 
@@ -200,7 +214,8 @@ void GameController::endGame() {
         if (lbCount) lbCount->setActive(false);
     }
     showUIs(true);
-    if (currentLevel) logMissing("unlock mission");
+    // Counted before the end screen opens, so the screen shows this round in the mission's progress.
+    if (currentLevel) currentLevel->specialUnlock.AddUnlock(score->totalScore, lastVehicleID != -1);
     setState(GAMESTATE::POSTGAME);
 
     if (gFData) {

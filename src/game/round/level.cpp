@@ -49,6 +49,7 @@ void Level::clearProps() {
 }
 
 void Level::ResetLevel() {
+    specialUnlock.doneFromStart = specialUnlock.hasItemUnlocked();
     for (auto& p : placers)
         if (p) p->ResetProp();
     resetHazardsOf(object());

@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "game/progression/unlock_mission.h"
 
 #include <glm/glm.hpp>
 
@@ -24,6 +25,8 @@ public:
     engine::Ref<engine::SceneObject> noVehicleSpawn;
     engine::Ref<engine::SceneObject> vehicleSpawn;
     std::string levelName;
+    // The level's unlock mission; doneFromStart is refreshed at every reset.
+    UnlockMission specialUnlock;
     glm::vec2 xBound{-50.0f, 50.0f};
     glm::vec2 yBound{0.0f, 30.0f};
 
@@ -32,8 +35,8 @@ public:
     void hidePropPlacers();
     void exportPropPlacers(IngameCamera* camera);
     void clearProps();
-    // Ready for a new round: placed props rebuilt on their slots, then every hazard of the level and
-    // of the slots' props re-armed (LevelHazard).
+    // Ready for a new round: the mission's doneFromStart refreshed, placed props rebuilt on their
+    // slots, then every hazard of the level and of the slots' props re-armed (LevelHazard).
     void ResetLevel();
 
     glm::vec3 noVehicleSpawnPosition() const;

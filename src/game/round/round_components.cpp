@@ -3,6 +3,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/ui/filled_sprite.h"
 #include "game/common/content_fields.h"
+#include "game/progression/panel_mission.h"
+#include "game/progression/progression_components.h"
+#include "game/progression/unlock_mission.h"
 #include "game/round/core/game_time_manager.h"
 #include "game/round/core/power_bar.h"
 #include "game/round/core/slow_time_on_hit.h"
@@ -32,6 +35,7 @@ engine::ComponentTables roundComponents() {
                        {"UIs", &G::UIs},
                        {"rateDialog", &G::rateDialog},
                        {"lbCount", &G::lbCount}});
+    controller->component("pMission", &G::pMission).note("the panel that shows the level's unlock mission");
     controller->component("explodeAudio", &G::explodeAudio).note("the source every explosion plays on");
 
     auto level = engine::fieldsOf<Level>("Level", "The root of a level: its id, bounds and spawn points.");
@@ -52,7 +56,9 @@ engine::ComponentTables roundComponents() {
         .vec2("xBound", &Level::xBound, glm::vec2(-50.0f, 50.0f),
               Range::from(-bounds::kPlace, bounds::kPlace))
         .note("where a doll counts as out of the level, left and right")
-        .vec2("yBound", &Level::yBound, glm::vec2(0.0f, 30.0f), Range::from(-bounds::kPlace, bounds::kPlace));
+        .vec2("yBound", &Level::yBound, glm::vec2(0.0f, 30.0f), Range::from(-bounds::kPlace, bounds::kPlace))
+        .object("specialUnlock", &Level::specialUnlock, unlockMissionTable())
+        .note("the mission that wins an item, a level or coins");
 
     auto prop = engine::fieldsOf<Prop>("Prop", "An item the player places in the level before the launch.");
     propFields(*prop);

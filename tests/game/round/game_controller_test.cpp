@@ -48,7 +48,8 @@ TEST_F(RoundFixture, TheNinetySecondLimitEndsTheRoundOnceEvenWithACountdownRunni
     };
     for (const Case c : {Case{false}, Case{true}}) {
         gc->resetSimulate();
-        const int reportsBefore = data->achievementReports;
+        int reports = 0;
+        const engine::Subscription counted = data->OnAchievementUpdate.subscribe([&reports] { ++reports; });
         const int roundsBefore = data->simulateCount;
         gc->startSimulate(1.0f);
         doll()->speed = 50.0f;
@@ -58,7 +59,7 @@ TEST_F(RoundFixture, TheNinetySecondLimitEndsTheRoundOnceEvenWithACountdownRunni
         gameSeconds(2.2);
         EXPECT_EQ(gc->State(), GAMESTATE::POSTGAME) << "countdown running: " << c.countdownRunningAtLimit;
         gameSeconds(5.0); // a countdown that was running must not end the round a second time
-        EXPECT_EQ(data->achievementReports - reportsBefore, 7);
+        EXPECT_EQ(reports, 7);
         EXPECT_EQ(data->simulateCount - roundsBefore, 1);
         EXPECT_FALSE(lbCount->activeSelf());
     }
