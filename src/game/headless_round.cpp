@@ -6,6 +6,7 @@
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
 #include "game/hud/endgame_ui_controller.h"
+#include "game/progress_report.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/ragdoll/doll.h"
@@ -226,6 +227,8 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     out["coins"] = player ? player->Coin() : 0;
     out["bestScore"] = player ? player->getBestScore(levelID) : 0;
     out["newBest"] = endgame && endgame->bestScore;
+    out["mission"] = missionJson(levelLive ? gc->currentLevel->specialUnlock : UnlockMission());
+    out["achievements"] = achievementsJson(*data);
     // A save that had to wait gets one more try before the round says whether its progress was kept.
     engine::SettingsStore& saves = engine::Settings::store();
     out["saved"] = saves.flush() && saves.allSaved();
