@@ -1,5 +1,12 @@
 #include "engine/host/host_activity.h"
+#include "engine/store/settings_store.h"
+#include "engine/ui/label.h"
+#include "engine/ui/tween.h"
+#include "engine/ui/widget.h"
+#include "game/progression/panel_mission.h"
+#include "game/progression/player_persistent_data.h"
 #include "game/round/core/slow_time_on_hit.h"
+#include "game/round/level.h"
 #include "game/round/round_fixture.h"
 
 #include <limits>
@@ -211,4 +218,48 @@ TEST_F(RoundFixture, RewardVideoCompletionThroughTheHostResetsTheRound) {
     frames(1);
     EXPECT_NE(doll(), before);
     engine::HostActivity::setHost(nullptr);
+}
+
+// The level's mission is shown when a round is set up unless its reward was owned at the reset, and
+// the round is counted before the end screen hears of POSTGAME, so that screen shows it.
+TEST_F(RoundFixture, TheRoundShowsTheLevelsMissionAndCountsItBeforeTheEndScreenOpens) {
+    auto& persistent = data->object();
+    auto* player = &persistent.createChild("PlayerData").addComponent<game::PlayerPersistentData>();
+    auto& panelObject = scenes.current().createObject("MissionPanel");
+    panelObject.addComponent<engine::Widget>();
+    auto& panel = panelObject.addComponent<game::PanelMission>();
+    auto& tween = panelObject.addComponent<engine::TweenPosition>();
+    panel.tweener = &tween;
+    panel.lbDesc = &panelObject.createChild("Desc").addComponent<engine::Label>();
+    gc->pMission = &panel;
+
+    game::UnlockMission& m = gc->currentLevel->specialUnlock;
+    m.missionType = game::MissionType::Score;
+    m.amount = 100;
+    m.requireTime = 1;
+    m.unlockType = game::SHOP_TYPE::DOLL;
+    m.unlockSID = 5;
+    gc->resetSimulate();
+    EXPECT_FALSE(m.doneFromStart);
+    EXPECT_TRUE(panel.shown());
+    EXPECT_EQ(panel.lbDesc->text(), "Score 100 points 1 times (0/1)");
+    gameSeconds(3.0);
+    EXPECT_FALSE(panel.shown()) << "out of the way before the ride";
+
+    int countAtEnd = -1;
+    engine::Subscription atEnd = gc->OnStateChange.subscribe([&](game::GAMESTATE s) {
+        if (s == game::GAMESTATE::POSTGAME) countAtEnd = m.count();
+    });
+    gc->startSimulate(1.0f);
+    gc->score->addScore(500, game::SCORE_TYPE::DAMAGE); // points count only while simulating
+    doll()->speed = 0.0f;
+    gameSeconds(5.2);
+    ASSERT_EQ(gc->State(), game::GAMESTATE::POSTGAME);
+    EXPECT_EQ(countAtEnd, 1);
+    EXPECT_TRUE(player->hasShopItem("DOLL5", 5));
+
+    // Next round: the reward is owned, so the mission stays away.
+    gc->resetSimulate();
+    EXPECT_TRUE(m.doneFromStart);
+    EXPECT_FALSE(panel.shown());
 }
