@@ -10,14 +10,16 @@
 #include "engine/render/render_components.h"
 #include "engine/store/settings.h"
 #include "engine/ui/ui_components.h"
+#include "game/common/language_pack.h"
 #include "game/game_components.h"
 #include "game/game_options.h"
-#include "game/common/language_pack.h"
 #include "game/menus/menu_components.h"
+#include "game/progression/game_achievement.h"
 #include "game/progression/player_persistent_data.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,11 +91,42 @@ int bestScores(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+int achievementRecord(const std::uint8_t* data, std::size_t size) {
+    game::PlayerPersistentData& p = player();
+    const std::string stored = text(data, size);
+    bool damaged = false;
+    const game::AchievementRecord read = game::parseAchievementRecord(stored, &damaged);
+    if (read.progress < 0 || read.state < 0 || read.state > 2) __builtin_trap();
+    // What the game writes always reads back as itself.
+    if (game::parseAchievementRecord(game::formatAchievementRecord(read)) != read) __builtin_trap();
+
+    engine::Settings::store().setString("FuzzAchievement", stored);
+    const game::GameAchievement a(1, 1000, 25, "FuzzAchievement");
+    a.currentPlayingAmount();
+    a.UpdateAchievement(999);
+    const game::AchievementRecord advanced = a.record();
+    if (advanced.state < read.state) __builtin_trap(); // states only move forward
+    if (advanced.state == 0 && advanced.progress < read.progress) __builtin_trap();
+    bool rewritten = false;
+    game::parseAchievementRecord(engine::Settings::store().getString("FuzzAchievement"), &rewritten);
+    if (read.state == 0 && rewritten) __builtin_trap(); // an update leaves a good record
+    a.UpdateAchievement(9'223'372'036'854'775'807LL);
+    const int before = p.Coin();
+    a.TakeReward();
+    if (a.currentState() != 2) __builtin_trap();
+    a.TakeReward(); // a second collection pays nothing
+    if (p.Coin() != (read.state == 2 ? before : std::min<long long>(before + 25LL, 2147483647LL)))
+        __builtin_trap();
+    return 0;
+}
+
 int languagePack(const std::uint8_t* data, std::size_t size) {
     quiet();
-    static const game::LanguagePack fallback({{"score", "Score"}, {"day", "Day"}, {"doflips", "Do {0} flips"}});
+    static const game::LanguagePack fallback(
+        {{"score", "Score"}, {"day", "Day"}, {"doflips", "Do {0} flips"}});
     std::vector<std::string> problems;
-    const game::LanguagePack pack = game::LanguagePack::parse(text(data, size), "fuzz.json", &fallback, problems);
+    const game::LanguagePack pack =
+        game::LanguagePack::parse(text(data, size), "fuzz.json", &fallback, problems);
     for (const std::string& key : game::languageKeys()) {
         game::formatText(pack[key], {10, 3, 30});
         game::formatText(pack[key], {});
@@ -143,6 +176,7 @@ int commandLine(const std::uint8_t* data, std::size_t size) {
 Entry find(std::string_view name) {
     if (name == "owned_items") return ownedItems;
     if (name == "best_scores") return bestScores;
+    if (name == "achievement_record") return achievementRecord;
     if (name == "language_pack") return languagePack;
     if (name == "content_template") return contentTemplate;
     if (name == "command_line") return commandLine;

@@ -15,6 +15,8 @@ using Entry = int (*)(const std::uint8_t* data, std::size_t size);
 int ownedItems(const std::uint8_t* data, std::size_t size);
 // The best-score list as stored under "BestScore", read and updated.
 int bestScores(const std::uint8_t* data, std::size_t size);
+// An achievement's record as stored under its key ("progress:state"), read, advanced and collected.
+int achievementRecord(const std::uint8_t* data, std::size_t size);
 // A language pack's text, parsed over a fallback, with every text used as a format.
 int languagePack(const std::uint8_t* data, std::size_t size);
 // A content template's text: parsed, then built once without waking (every component factory).
@@ -22,8 +24,8 @@ int contentTemplate(const std::uint8_t* data, std::size_t size);
 // A command line, its arguments separated by NUL bytes.
 int commandLine(const std::uint8_t* data, std::size_t size);
 
-// The entry of a target by its name ("owned_items", "best_scores", "language_pack",
-// "content_template", "command_line"), or null.
+// The entry of a target by its name ("owned_items", "best_scores", "achievement_record",
+// "language_pack", "content_template", "command_line"), or null.
 Entry find(std::string_view name);
 
 } // namespace crashfuzz
