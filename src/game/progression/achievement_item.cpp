@@ -4,6 +4,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
+#include "game/progression/achievement_icons.h"
 #include "game/progression/game_achievement.h"
 #include "game/progression/game_flow_data.h"
 
