@@ -35,6 +35,7 @@ void AchievementItem::SetItem(const GameAchievement& gAchie) {
     if (lbDesc) lbDesc->setText(gAchie.detailDesc());
     if (lbPrize) lbPrize->setText(std::to_string(gAchie.achieReward));
     if (sprIcon) {
+        ensureAchievementIcons();
         sprIcon->setSpriteName("achie" + std::to_string(gAchie.achieID));
         sprIcon->makePixelPerfect();
     }
