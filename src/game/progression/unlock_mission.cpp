@@ -29,6 +29,11 @@ bool UnlockMission::hasItemUnlocked() const {
     return p && p->hasShopItem(itemString(), unlockSID);
 }
 
+bool UnlockMission::rewardTaken() const {
+    return unlockType == SHOP_TYPE::COIN ? missionType != MissionType::None && doneMission()
+                                         : hasItemUnlocked();
+}
+
 // A count stored as something else than a whole number reads as 0 (the store's plain meaning);
 // it only ever grows from there.
 int UnlockMission::count() const { return std::max(0, engine::Settings::store().getInt(prefKey(), 0)); }

@@ -29,7 +29,7 @@ struct UnlockMission {
         return *this;
     }
 
-    bool doneFromStart = false; // the reward was already owned when the level was last reset
+    bool doneFromStart = false; // the reward was already taken when the level was last reset
     MissionType missionType = MissionType::None;
     int amount = 0;      // the score to beat
     int requireTime = 0; // qualifying rounds needed
@@ -43,6 +43,10 @@ struct UnlockMission {
     std::string itemString() const;
     // False for COIN; otherwise whether the reward is owned.
     bool hasItemUnlocked() const;
+    // Whether the reward is already the player's: an owned item or level, or the coins of a completed
+    // COIN mission (paid once, so there is nothing left to win). The level shows the mission only
+    // while this is false.
+    bool rewardTaken() const;
     // The stored count of qualifying rounds (0 when absent or unreadable).
     int count() const;
     bool doneMission() const;

@@ -49,7 +49,7 @@ void Level::clearProps() {
 }
 
 void Level::ResetLevel() {
-    specialUnlock.doneFromStart = specialUnlock.hasItemUnlocked();
+    specialUnlock.doneFromStart = specialUnlock.rewardTaken();
     for (auto& p : placers)
         if (p) p->ResetProp();
     resetHazardsOf(object());

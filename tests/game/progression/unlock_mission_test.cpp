@@ -111,8 +111,10 @@ TEST_F(UnlockMissionTest, ACoinMissionPaysItsCoinsOnceWhenItCompletes) {
     store().setInt("Coin", 40);
     m.AddUnlock(500, false);
     EXPECT_EQ(player->Coin(), 40);
+    EXPECT_FALSE(m.rewardTaken());
     m.AddUnlock(500, false);
     EXPECT_EQ(player->Coin(), 2540);
+    EXPECT_TRUE(m.rewardTaken()) << "paid: the level shows the mission no more";
     EXPECT_EQ(game::GameAchievement(7, 100000, 0, "Coins").currentPlayingAmount(), 2500)
         << "the coins count as earned";
     m.AddUnlock(500, false); // counted on, but the coins were paid for completing it
