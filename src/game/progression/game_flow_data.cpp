@@ -185,11 +185,13 @@ bool GameFlowData::chooseLevel(int levelID) {
 
 void GameFlowData::loadAchievements(const std::string& file) {
     achievementPool.clear();
-    const nlohmann::json json = engine::Resources::loadJson(file);
-    const engine::FieldReader root(json, file, "");
-    root.allowOnly({"achievements", "comment"});
+    // Without its achievements the game still plays; only the panel is empty.
+    nlohmann::json json;
     std::vector<engine::FieldReader> entries;
     try {
+        json = engine::Resources::loadJson(file);
+        const engine::FieldReader root(json, file, "");
+        root.allowOnly({"achievements", "comment"});
         entries = root.objects("achievements");
     } catch (const engine::ContentError& e) {
         engine::Log::error("achievements: {}; none are offered", e.what());

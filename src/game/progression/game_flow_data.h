@@ -74,7 +74,7 @@ public:
     bool chooseLevel(int levelID);
 
     // Fills the achievement pool from a content file (content/achievements.json). An entry that is
-    // broken is left out with a logged message; only a file that cannot be read at all throws.
+    // broken is left out with a logged message; a file that cannot be read leaves the pool empty.
     void loadAchievements(const std::string& file = "achievements.json");
 
     // Advances every achievement of the category, then tells the listeners of

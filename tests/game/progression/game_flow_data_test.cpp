@@ -81,4 +81,49 @@ TEST(GameFlowData, ACatalogueWithoutDollsVehiclesOrLevelsSaysSoNamingTheFile) {
     }
 }
 
+// A broken achievements file costs the player the panel's entries it breaks, never the game: each
+// problem is told with the file and where, and the good entries still load.
+TEST(GameFlowData, ABrokenAchievementEntryIsLeftOutSayingWhy) {
+    const std::string good = R"({"achieID": 0, "achieAmount": 10, "achieReward": 5, "achiePref": "Good"})";
+    struct Case {
+        const char* file;
+        std::size_t loaded;
+        const char* told;
+    } cases[] = {
+        {nullptr, 0, "no such content file"},
+        {"{\"achievements\": [", 0, "not valid JSON"},
+        {"{\"achievments\": []}", 0, "achievments"},
+        {R"({"achievements": [GOOD, {"achieID": 1, "achieAmount": 0, "achieReward": 5, "achiePref": "B"}]})",
+         1, "a threshold is 1 or more"},
+        {R"({"achievements": [GOOD, {"achieID": 1, "achieAmount": 3, "achieReward": 5, "achiePref": "Good"}]})",
+         1, "used twice"},
+        {R"({"achievements": [GOOD, {"achieID": 7, "achieAmount": 3, "achieReward": 5, "achiePref": "Coin"}]})",
+         1, "a key of the player's data"},
+        {R"({"achievements": [GOOD, {"achieID": 2, "achieAmount": 3, "achieReward": 5, "achiePref": "UnlockMission:DOLL:1"}]})",
+         1, "belong to the levels' missions"},
+        {R"({"achievements": [GOOD, {"achieID": 2, "achieAmount": 3, "achiePref": "C"}]})", 1, "achieReward"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        if (c.file) {
+            std::string text = c.file;
+            if (auto at = text.find("GOOD"); at != std::string::npos) text.replace(at, 4, good);
+            dir.write("achievements.json", text);
+        }
+        engine::Resources::setRoot(dir.path());
+        engine::LogCapture log;
+        engine::Scene scene;
+        auto& data = scene.createObject("Persistent").addComponent<game::GameFlowData>();
+        EXPECT_NO_THROW(data.loadAchievements());
+        engine::Resources::setRoot(CRASHDOLL_CONTENT_DIR);
+        SCOPED_TRACE(c.file ? c.file : "(no file)");
+        EXPECT_EQ(data.achievementPool.size(), c.loaded);
+        bool said = false;
+        for (const auto& line : log.lines())
+            said = said || (line.find("achievements.json") != std::string::npos &&
+                            line.find(c.told) != std::string::npos);
+        EXPECT_TRUE(said) << c.told;
+    }
+}
+
 } // namespace
