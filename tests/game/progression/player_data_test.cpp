@@ -494,30 +494,37 @@ TEST(PlayerDataAcrossProcesses, TwoCopiesPlayingFiftyRoundsEachOnOneSaveKeepEver
         copies.spawn([&, power](std::vector<long long>& report) {
             game::GameOptions o = roundOptions(dir.path.string());
             o.power = power;
-            long long coins = 0, best = 0, unsaved = 0;
+            long long coins = 0, best = 0, unsaved = 0, counted = 0;
             for (int round = 0; round < kRounds; ++round) {
                 const nlohmann::json r = roundtest::playHeadless(o);
                 if (r.is_null()) return 1;
                 coins += r["coinsEarned"].get<long long>();
                 best = std::max(best, r["score"]["total"].get<long long>());
                 unsaved += r["saved"].get<bool>() ? 0 : 1;
+                // The level's mission counts rounds above its amount.
+                counted +=
+                    r["score"]["total"].get<long long>() > r["mission"]["amount"].get<long long>() ? 1 : 0;
             }
-            report = {coins, best, unsaved};
+            report = {coins, best, unsaved, counted};
             return 0;
         });
-    long long coins = 0, best = 0;
+    long long coins = 0, best = 0, counted = 0;
     for (const auto& [code, numbers] : copies.run()) {
         EXPECT_EQ(code, 0);
-        ASSERT_EQ(numbers.size(), 3u);
+        ASSERT_EQ(numbers.size(), 4u);
         coins += numbers[0];
         best = std::max(best, numbers[1]);
         EXPECT_EQ(numbers[2], 0) << "rounds that said their progress was not saved";
+        counted += numbers[3];
     }
     ASSERT_GT(coins, 0);
     const engine::SettingsStore store =
         engine::SettingsStore::openFile(engine::SettingsStore::defaultPath(dir.path));
     EXPECT_EQ(store.getInt("Coin"), coins);
     EXPECT_EQ(store.getString("BestScore"), "0:" + std::to_string(best));
+    // Every round of both copies reached the achievements and the level's mission.
+    EXPECT_EQ(store.getString("AchieDismount"), std::to_string(2 * kRounds) + ":0");
+    EXPECT_EQ(store.getInt("UnlockMission:DOLL:1"), counted);
 }
 
 // Another program holds the save's write lock through a whole round.
