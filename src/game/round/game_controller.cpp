@@ -1,7 +1,5 @@
 #include "game/round/game_controller.h"
 
-#include "game/progression/panel_mission.h"
-
 #include "engine/content/template.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
