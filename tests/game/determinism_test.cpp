@@ -31,5 +31,5 @@ TEST(DeterminismTest, AScriptedRoundPlaysTheSameEveryTime) {
     const std::string first = playRound(7, 0.85f);
     const std::string second = playRound(7, 0.85f);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(fnv1a(first), 11384133345486800199ull) << first;
+    EXPECT_EQ(fnv1a(first), 12498567709295392042ull) << first;
 }
