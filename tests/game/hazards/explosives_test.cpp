@@ -248,13 +248,14 @@ TEST_F(ExplosivesFixture, TheMissileCarriesTheDollUpAndBlowsOnlyAfterLettingGo) 
     EXPECT_FALSE(live);
 }
 
-// A gameplay round whose controller the test drives, with a shower dropping the shipped meteor.
+// A gameplay round whose controller the test drives, with a shower of rocks that stay where they
+// appear (no body, no collider), so every one is counted where it was dropped.
 struct ShowerFixture : roundtest::RoundFixture {
     MeteorShower& shower(int numSpawn) {
         auto& o = scenes.current().createObject("Shower");
         o.transform().setPosition({100.0f, 50.0f, 0.0f});
         auto& s = o.addComponent<MeteorShower>();
-        s.meteorPrefab = engine::Resources::loadTemplate("hazards/meteor");
+        s.meteorPrefab = roundtest::parse(R"({"name": "Rock", "components": [{"type": "Meteor"}]})");
         s.boundLeft = -5.0f;
         s.boundRight = 5.0f;
         s.numSpawn = numSpawn;
@@ -284,6 +285,7 @@ TEST_F(ShowerFixture, ItDropsNothingBeforeTheLaunchAndItsTimersKeepRunningForThe
         const glm::vec3 at = m->transform().position();
         EXPECT_GE(at.x, 95.0f - 1e-3f);
         EXPECT_LE(at.x, 105.0f + 1e-3f);
+        EXPECT_FLOAT_EQ(at.y, 50.0f);
         const float f = m->transform().localScale().x;
         EXPECT_GE(f, 0.75f);
         EXPECT_LE(f, 1.0f);
