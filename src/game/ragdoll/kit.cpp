@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/rigid_body.h"
 #include "game/ragdoll/doll.h"
@@ -32,6 +33,10 @@ void Kit::StartSimulate(Doll* d) {
         j.setConnectedBody(part->rigidbody.get());
         joint_ = &j;
     }
+    // Strapped on, it would rub against the limbs beside its part and fight the joint.
+    if (d)
+        for (engine::Collider* c : object().getComponentsInChildren<engine::Collider>())
+            d->IngnoreCollider(*c);
     if (rigidbody) rigidbody->setKinematic(false);
 }
 
