@@ -15,6 +15,7 @@
 #include "game/game_options.h"
 #include "game/headless_round.h"
 #include "game/hud/ingame_ui_controller.h"
+#include "game/item_shop_trial.h"
 #include "game/menus/menu_components.h"
 #include "game/presentation/ingame_camera.h"
 #include "game/progression/game_flow_data.h"
@@ -281,6 +282,7 @@ int runGame(int argc, char** argv) {
         host && options.app.host == "desktop")
         host->setPresenter(RewardBreak::present);
 
+    if (options.tryItemShop) return runItemShopTrial(app, options);
     if (options.gallery || options.renderTest) return runReviewScreen(app, options);
     if (!options.app.headless) return runWindowedGame(app, options);
 

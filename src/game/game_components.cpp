@@ -9,6 +9,7 @@
 #include "game/hazards/hazards_components.h"
 #include "game/hud/hud_components.h"
 #include "game/lang/lang_components.h"
+#include "game/menus/item_shop_components.h"
 #include "game/menus/menu_components.h"
 #include "game/presentation/presentation_components.h"
 #include "game/progression/progression_components.h"
@@ -34,6 +35,7 @@ const std::vector<engine::ComponentTables (*)()>& componentTableSources() {
                                                                        langComponents,
                                                                        shopComponents,
                                                                        menuComponents,
+                                                                       itemShopComponents,
                                                                        adsComponents};
     return sources;
 }

@@ -32,6 +32,8 @@ struct GameOptions {
     int pose = 0;
     bool gallery = false;
     bool renderTest = false;
+    // The menu's item shop alone, for review until the menu opens it.
+    bool tryItemShop = false;
     // Every item and level counts as owned (for trying content; never set in a shipping build).
     bool unlockAll = false;
     // --check-content [DIR] (empty: the shipped folder) and --content-reference.

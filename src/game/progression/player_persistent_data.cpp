@@ -253,10 +253,15 @@ bool PlayerPersistentData::buyItem(int price, const std::string& token) {
     const std::optional<CoinStep> step =
         change<std::optional<CoinStep>>([price, token](engine::SettingsStore& s) {
             const int balance = balanceIn(s);
+            const std::vector<std::string> tokens = ownedIn(s);
+            // Bought meanwhile (another copy of the game, a second press): it is the player's
+            // already and costs nothing more.
+            if (std::find(tokens.begin(), tokens.end(), token) != tokens.end())
+                return std::optional<CoinStep>(CoinStep{balance, balance});
             if (balance < price) return std::optional<CoinStep>();
             s.setInt(kCoin, balance - price);
             std::string text;
-            for (const std::string& owned : ownedIn(s)) text += owned + "-";
+            for (const std::string& owned : tokens) text += owned + "-";
             s.setString(kShopItemOwned, text + token);
             return std::optional<CoinStep>(CoinStep{balance, balance - price});
         });

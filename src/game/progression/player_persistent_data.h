@@ -104,7 +104,8 @@ public:
     bool checkBuy(int price);
     // Pays the price and adds the token in one transaction, so the coins are never taken without
     // the item (a crash between the two) and a purchase retried after another copy of the game spent
-    // the coins grants nothing. False when the balance does not cover the price.
+    // the coins grants nothing. A token owned already is not paid for again (true, nothing spent).
+    // False when the balance does not cover the price.
     bool buyItem(int price, const std::string& token);
     // Credits `amount` coins and makes the writes of `alongside` in the same transaction of the
     // store (an achievement marked collected with its reward, a mission's count with its coins), so a

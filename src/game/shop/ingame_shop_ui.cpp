@@ -7,12 +7,12 @@
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
+#include "game/menus/item_pictures.h"
 #include "game/menus/shop_coin_ui.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/round/game_controller.h"
 #include "game/round/prop_placer.h"
-#include "game/shop/item_pictures.h"
 #include "game/shop/shop_item_ui.h"
 
 namespace game {

@@ -4,11 +4,11 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/hud/hud_fixture.h"
+#include "game/menus/item_pictures.h"
 #include "game/ragdoll/doll.h"
 #include "game/round/prop.h"
 #include "game/round/prop_placer.h"
 #include "game/shop/ingame_shop_ui.h"
-#include "game/shop/item_pictures.h"
 #include "game/shop/shop_item_ui.h"
 #include "support/scripted_input.h"
 

@@ -1,4 +1,4 @@
-#include "game/shop/item_pictures.h"
+#include "game/menus/item_pictures.h"
 
 #include "engine/content/template.h"
 #include "engine/core/log.h"
