@@ -60,7 +60,11 @@ void ShopItemMenu::clickItem() {
     MenuShopUI* shop = shopUI.get();
     if (!shop || id == -1) return;
     PlayerPersistentData* p = PlayerPersistentData::instance();
-    if (p && p->hasShopItem(itemString, id)) return;
+    if (p && p->hasShopItem(itemString, id)) {
+        // Bought since the tab opened (in another copy of the game): show it as it is.
+        showOwned(true);
+        return;
+    }
     shop->showUnlockDiaglog(itemString, price, this);
 }
 
