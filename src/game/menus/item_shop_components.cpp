@@ -32,7 +32,7 @@ engine::ComponentTables itemShopComponents() {
             {{"sprItem", &ShopItemMenu::sprItem}, {"sprPrice", &ShopItemMenu::sprPrice}})
         .node("locker", &ShopItemMenu::locker)
         .node("ownedMark", &ShopItemMenu::ownedMark)
-        .note("shown once the item is owned; a TweenScale on it plays at the purchase");
+        .note("shown once the item is owned; a TweenScale and an AudioSource on it play at the purchase");
     return {shop, entry};
 }
 

@@ -1,5 +1,6 @@
 #include "game/menus/item_shop_entry.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
@@ -48,12 +49,14 @@ void ShopItemMenu::applyPriceRule(int balance) {
 
 void ShopItemMenu::unlock() {
     showOwned(true);
-    // A purchase is a moment: the mark pops in where the price was.
-    if (ownedMark)
-        if (auto* pop = ownedMark->getComponent<engine::TweenScale>()) {
-            pop->resetToBeginning();
-            pop->playForward();
-        }
+    // A purchase is a moment: the mark pops in where the price was, with the coins' sound.
+    if (!ownedMark) return;
+    if (auto* pop = ownedMark->getComponent<engine::TweenScale>()) {
+        pop->resetToBeginning();
+        pop->playForward();
+    }
+    PlayerPersistentData* p = PlayerPersistentData::instance();
+    if (auto* chime = ownedMark->getComponent<engine::AudioSource>(); chime && p && p->Sound()) chime->play();
 }
 
 void ShopItemMenu::clickItem() {

@@ -33,8 +33,8 @@ public:
     SHOP_TYPE t = SHOP_TYPE::DOLL;
     engine::Ref<MenuShopUI> shopUI;
     std::string itemString;
-    // Shown instead of the lock and price once the item is owned; its scale tween, if any, plays
-    // when the player buys the item.
+    // Shown instead of the lock and price once the item is owned; its scale tween and its sound,
+    // if it has them, play when the player buys the item (the sound only with the Sound option on).
     engine::Ref<engine::SceneObject> ownedMark;
 
     void awake() override;

@@ -1,3 +1,5 @@
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/core/scene_manager.h"
@@ -173,8 +175,10 @@ TEST_F(ItemShopTest, EachTabListsWhatCostsCoinsInCatalogueOrderAndReplacesTheTab
 }
 
 // With exactly the price the button is grey, yet the purchase goes through: the last coin is
-// spent, the entry shows it owned, the store has the token and every other price turns grey.
+// spent, the entry shows it owned with a chime, the store has the token and every other price
+// turns grey.
 TEST_F(ItemShopTest, ExactlyThePriceBuysTheItemAndLeavesNothing) {
+    engine::AudioDevice::openSilent();
     player().setCoin(301);
     shop().ShowShopChar();
     EXPECT_EQ(world->entry(1).sprPrice->spriteName(), "btn_xanh") << "301 is more than 300";
@@ -189,12 +193,24 @@ TEST_F(ItemShopTest, ExactlyThePriceBuysTheItemAndLeavesNothing) {
     EXPECT_EQ(world->entry(3).sprPrice->spriteName(), "btn_xam");
     EXPECT_TRUE(world->entry(3).locked());
 
+    // The purchase chimes, and only with the Sound option on.
+    auto* chime = world->entry(1).ownedMark->getComponent<engine::AudioSource>();
+    ASSERT_NE(chime, nullptr);
+    EXPECT_TRUE(chime->isPlaying());
+    player().setSound(false);
+    player().setCoin(500);
+    world->entry(3).clickItem();
+    ASSERT_TRUE(world->owned(world->entry(3)));
+    EXPECT_FALSE(world->entry(3).ownedMark->getComponent<engine::AudioSource>()->isPlaying());
+
     // An owned entry ignores presses, and repeating the purchase charges nothing.
     player().setCoin(1000);
     world->entry(1).clickItem();
     shop().object().sendMessage("unlock");
     EXPECT_EQ(player().Coin(), 1000);
     EXPECT_FALSE(coinShopOpen());
+    world.reset();
+    engine::AudioDevice::close();
 }
 
 TEST_F(ItemShopTest, TooFewCoinsOnlyOpenTheCoinShop) {
