@@ -90,7 +90,7 @@ void MenuShopUI::listCategory(SHOP_TYPE kind) {
     if (pool && grid && shopItemUIPrefab) {
         ItemPictures::ensure(*data);
         for (const CatalogueEntry& e : *pool) {
-            // What is free is the player's from the start; the shop offers only what costs coins.
+            // Free items are not on sale; the round's own list hands them out for nothing.
             if (e.price == 0) continue;
             engine::SceneObject& entry = engine::instantiate(*shopItemUIPrefab, scene(), &grid->object());
             entry.transform().setLocalScale(glm::vec3(1.0f));
