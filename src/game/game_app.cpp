@@ -13,10 +13,12 @@
 #include "game/content_check.h"
 #include "game/game_components.h"
 #include "game/game_options.h"
+#include "game/headless_menu.h"
 #include "game/headless_round.h"
 #include "game/hud/ingame_ui_controller.h"
 #include "game/item_shop_trial.h"
 #include "game/menus/menu_components.h"
+#include "game/menus/menu_ui_controller.h"
 #include "game/presentation/ingame_camera.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
@@ -170,9 +172,15 @@ int runPosedRound(engine::App& app, const GameOptions& o) {
     return saved ? 0 : 1;
 }
 
-// The game in a window: the gameplay scene of the chosen level. The HUD's launch button (or Space)
-// sweeps the power bar and launches on release, Esc pauses; D resets, E ejects, R uses the kit and
-// S hides the interface. --autolaunch holds the HUD's launch by itself, for scripted runs.
+// A window starts in the menu unless the command line set up a round of its own.
+bool startsInMenu(const GameOptions& o) {
+    if (!o.menu.empty()) return true;
+    return !o.levelChosen && o.autolaunch < 0.0f && !o.noLaunch && o.props.empty();
+}
+
+// The game in a window: the menu, or with --level the gameplay scene of the chosen level. The HUD's launch
+// button (or Space) sweeps the power bar and launches on release, Esc pauses; D resets, E ejects, R uses the
+// kit and S hides the interface. --autolaunch holds the HUD's launch by itself, for scripted runs.
 int runWindowedGame(engine::App& app, const GameOptions& o) {
     GameFlowData* data = ensurePersistentSystems(app.scenes().current(), o);
     if (!data) return 1;
@@ -188,7 +196,11 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
         std::fprintf(stderr, "crashdoll: there is no %s with that id (-1 is none)\n", unknown);
         return engine::kUsageError;
     }
-    if (!app.scenes().loadScene("gameplay")) return 1;
+    const bool menuFirst = startsInMenu(o);
+    MenuUIController::quitGame = [&app] { app.quit(); };
+    data->loadLevelsList = o.menu == "levels";
+    if (!app.scenes().loadScene(menuFirst ? "menu" : "gameplay")) return 1;
+    bool panelOpened = !menuFirst || o.menu.empty() || o.menu == "main" || o.menu == "levels";
 
     // Every controller of the run reads the keys of this window, also one built by a later load.
     const auto debugKeys = [&app] {
@@ -200,12 +212,14 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     ScreenshotScript script{o.screenshotsAt, 0.0};
     bool launched = false;
     bool autoHeld = o.autolaunch < 0.0f;
-    bool chosen = false;
+    // A round reached from the menu plays what the player picks there.
+    bool chosen = menuFirst;
     bool refused = false;
     int frames = 0;
     engine::Subscription launches;
     engine::FrameCallbacks cb;
     cb.events = [&](const std::vector<engine::WindowEvent>&) {
+        if (!panelOpened) panelOpened = openMenuPanel(app.scenes().current(), o.menu);
         GameController* gc = GameController::instance.get();
         if (!gc) return;
         if (!gc->debugKeySource) gc->debugKeySource = debugKeys;
@@ -253,6 +267,7 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
         }
     };
     const int code = app.runWindow(windowSettings(o), cb);
+    MenuUIController::quitGame = {};
     if (refused) return engine::kUsageError;
     return neverTaken(script) ? 1 : code;
 }
@@ -286,6 +301,7 @@ int runGame(int argc, char** argv) {
     if (options.gallery || options.renderTest) return runReviewScreen(app, options);
     if (!options.app.headless) return runWindowedGame(app, options);
 
+    if (!options.menu.empty()) return runHeadlessMenu(app, options);
     if (options.noLaunch) return runPosedRound(app, options);
     if (options.app.frames > 0) {
         // A bare run of the engine for a number of frames (smoke tests).

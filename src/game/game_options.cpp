@@ -58,7 +58,14 @@ bool parseSlotProp(const std::string& text, std::pair<int, int>& out) {
 std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     CLI::App cli{"Crashdoll: set up the ride, launch the doll, watch it crash."};
     engine::addEngineOptions(cli, o.app);
-    cli.add_option("--level", o.level, "Level to play (its level id)");
+    auto* level =
+        cli.add_option("--level", o.level, "Level to play (its level id); a window then skips the menu");
+    cli.add_option("--menu", o.menu,
+                   "Start in the menu with this panel open: main, levels, shop or achievements; with "
+                   "--headless print the player's state as JSON (and save the panel with --frames N "
+                   "--screenshot FILE)")
+        ->type_name("PANEL")
+        ->check(CLI::IsMember({"main", "levels", "shop", "achievements"}));
     cli.add_option("--doll", o.doll, "Doll to play (catalogue id)");
     cli.add_option("--vehicle", o.vehicle, "Vehicle to ride (catalogue id, -1 for none)");
     cli.add_option("--kit", o.kit, "Kit to attach (catalogue id, -1 for none)");
@@ -118,6 +125,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         return engine::kUsageError;
     }
     o.checkContent = check->count() > 0;
+    o.levelChosen = level->count() > 0;
     for (std::size_t i = 0; i + 1 < at.size(); i += 2) {
         float t = 0.0f;
         if (!parseSeconds(at[i], t)) {

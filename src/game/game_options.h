@@ -30,6 +30,12 @@ struct GameOptions {
     // the pose set of the chosen vehicle.
     bool noLaunch = false;
     int pose = 0;
+    // --menu PANEL: start in the menu with that panel open ("main", "levels", "shop",
+    // "achievements"); empty: a window starts in the menu unless --level chose a round, and a
+    // headless run plays a round.
+    std::string menu;
+    // --level was given: a window goes straight into that round.
+    bool levelChosen = false;
     bool gallery = false;
     bool renderTest = false;
     // The menu's item shop alone, for review until the menu opens it.

@@ -138,6 +138,15 @@ void DesktopHost::paid(const Placement& p, const Ref<SceneObject>& requester) {
 }
 
 void DesktopHost::call(const std::string& method, Ref<SceneObject> requester) {
+    if (method == kCleanPackageData) {
+        if (!Settings::store().clear()) {
+            Log::error("host: the player's data could not be cleared");
+            return;
+        }
+        Log::info("host: the player's data was cleared");
+        if (SceneObject* o = requester.get()) o->sendMessage(kDataClearedOperation);
+        return;
+    }
     const Placement* p = find(method);
     if (!p) {
         Log::info("host: {} (nothing to show)", method);

@@ -80,6 +80,10 @@ public:
     static constexpr float kSkipAfterSeconds = 5.0f;
     static constexpr std::int64_t kRewardIntervalSeconds = 5 * 60;
     static constexpr const char* kReadyAtKey = "RewardBreakReadyAt";
+    // Clears the whole settings store (the player's "delete my data"), then tells the requester
+    // with kDataClearedOperation so that it can start over from the empty store.
+    static constexpr const char* kCleanPackageData = "CleanPackageData";
+    static constexpr const char* kDataClearedOperation = "CleanPackageData_CallBack";
 
 private:
     struct Pending {

@@ -1,12 +1,20 @@
 #include "game/menus/menu_components.h"
 
+#include "engine/audio/audio_source.h"
+#include "engine/render/camera.h"
+#include "engine/ui/grid.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/common/content_fields.h"
+#include "game/menus/level_item_ui.h"
 #include "game/menus/load_ui_async.h"
-#include "game/menus/menu_start.h"
+#include "game/menus/menu_ui_controller.h"
+#include "game/menus/physic_visual_menu.h"
 #include "game/menus/shop_coin_item.h"
 #include "game/menus/shop_coin_ui.h"
+#include "game/ragdoll/doll.h"
 
 namespace game {
 
@@ -38,7 +46,63 @@ engine::ComponentTables menuComponents() {
         .components<engine::Label>({{"lbCoin", &ShopCoinItem::lbCoin}, {"lbPrice", &ShopCoinItem::lbPrice}})
         .component("shopCoinUI", &ShopCoinItem::shopCoinUI);
 
-    return {loader, engine::fieldsOf<MenuStart>("MenuStart", "The main menu."), shop, item};
+    using M = MenuUIController;
+    auto menu =
+        engine::fieldsOf<M>("MenuUIController", "The menu scene: main menu, level list, achievements.");
+    menu->nodes({{"levelPanel", &M::levelPanel}, {"menuPanel", &M::menuPanel}})
+        .component("levelScrollview", &M::levelScrollview)
+        .component("levelGrid", &M::levelGrid)
+        .required();
+    templateField(*menu, "levelItemPrefab", &M::levelItemPrefab, "level entry template");
+    menu->required()
+        .component("bgMusic", &M::bgMusic)
+        .components<engine::Sprite>({{"sprSound", &M::sprSound}, {"sprSlow", &M::sprSlow}})
+        .component("gridButton", &M::gridButton)
+        .node("panelAchie", &M::panelAchie)
+        .component("scrollViewAchie", &M::scrollViewAchie)
+        .component("gridAchie", &M::gridAchie);
+    templateField(*menu, "achieItemPrefab", &M::achieItemPrefab, "achievement entry template");
+    menu->component("comptetedStats", &M::comptetedStats)
+        .component("completedAmount", &M::completedAmount)
+        .note("the completion bar; its width shows the percentage")
+        .node("removeAdsButton", &M::removeAdsButton)
+        .note("hidden: the desktop game has no adverts")
+        .nodes({{"panelReset", &M::panelReset}, {"panelQuit", &M::panelQuit}, {"panelShop", &M::panelShop}});
+
+    auto level = engine::fieldsOf<LevelItemUI>("LevelItemUI", "One entry of the menu's level list.");
+    level
+        ->components<engine::Label>(
+            {{"labelName", &LevelItemUI::labelName}, {"labelPrice", &LevelItemUI::labelPrice}})
+        .components<engine::Sprite>(
+            {{"sprItem", &LevelItemUI::sprItem}, {"sprPrice", &LevelItemUI::sprPrice}})
+        .nodes({{"locker", &LevelItemUI::locker}, {"priceButton", &LevelItemUI::priceButton}});
+
+    auto showcase = engine::fieldsOf<PhysicVisualMenu>(
+        "PhysicVisualMenu", "The menu's background: the doll rides a random vehicle at four times speed.");
+    showcase->component("doll", &PhysicVisualMenu::doll)
+        .required()
+        .parsed<std::vector<std::shared_ptr<const engine::Template>>>(
+            "spawnableVehiclePrefabs", "list of content paths of vehicle templates", "", "at least one",
+            &PhysicVisualMenu::spawnableVehiclePrefabs,
+            [](const engine::FieldReader& f, const std::string& key) {
+                std::vector<std::shared_ptr<const engine::Template>> out;
+                for (const std::string& path : f.strings(key)) {
+                    std::shared_ptr<const engine::Template> t;
+                    try {
+                        t = engine::Resources::loadTemplate(path);
+                    } catch (const engine::ContentError& e) {
+                        f.fail(key, "the vehicle \"" + path + "\" is broken: " + e.what());
+                    }
+                    if (!t) f.fail(key, "no vehicle at \"" + path + "\"");
+                    out.push_back(std::move(t));
+                }
+                if (out.empty()) f.fail(key, "expected at least one vehicle template");
+                return out;
+            })
+        .required()
+        .component("followCamera", &PhysicVisualMenu::followCamera);
+
+    return {loader, menu, level, showcase, shop, item};
 }
 
 } // namespace game

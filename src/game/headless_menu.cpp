@@ -1,0 +1,69 @@
+#include "game/headless_menu.h"
+
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/menus/menu_ui_controller.h"
+#include "game/progression/game_flow_data.h"
+#include "game/progression/player_persistent_data.h"
+#include "game/systems.h"
+
+#include <iostream>
+
+namespace game {
+
+nlohmann::json menuStateJson() {
+    nlohmann::json out;
+    const PlayerPersistentData* p = PlayerPersistentData::instance();
+    const GameFlowData* data = GameFlowData::instance();
+    out["coins"] = p ? p->Coin() : 0;
+    nlohmann::json owned = nlohmann::json::array();
+    if (p)
+        for (const std::string& token : p->listShopItemOwned()) owned.push_back(token);
+    out["owned"] = std::move(owned);
+    nlohmann::json levels = nlohmann::json::array();
+    if (data)
+        for (const LevelEntry& level : data->levelList) {
+            // As the list shows them: a negative price keeps a level out of it.
+            if (level.price < 0) continue;
+            levels.push_back(
+                {{"id", level.levelID},
+                 {"price", level.price},
+                 {"owned", p && p->hasShopItem("LEVEL" + std::to_string(level.levelID), level.levelID)}});
+        }
+    out["levels"] = std::move(levels);
+    out["achievements"] = nlohmann::json::array();
+    return out;
+}
+
+bool openMenuPanel(engine::Scene& scene, const std::string& panel) {
+    MenuUIController* menu = scene.findObjectOfType<MenuUIController>();
+    if (!menu) return false;
+    if (panel == "levels")
+        menu->ShowLevels();
+    else if (panel == "shop")
+        menu->ShowShop();
+    else if (panel == "achievements")
+        menu->ShowAchie();
+    return true;
+}
+
+int runHeadlessMenu(engine::App& app, const GameOptions& o) {
+    GameFlowData* data = ensurePersistentSystems(app.scenes().current(), o);
+    if (!data) return 1;
+    // The list opens the way a round's "Levels" button opens it.
+    data->loadLevelsList = o.menu == "levels";
+    if (!app.scenes().loadScene("menu")) return 1;
+    // The menu's first frame: its controller has started and drawn its options.
+    app.runHeadless({}, 1);
+    if (!openMenuPanel(app.scenes().current(), o.menu == "levels" ? "main" : o.menu)) {
+        engine::Log::error("the menu scene has no MenuUIController");
+        return 1;
+    }
+    std::cout << menuStateJson().dump() << std::endl;
+    if (o.screenshot.empty()) return 0;
+    app.runHeadless({}, o.app.frames > 0 ? o.app.frames : 30);
+    return app.saveScreenshot(o.screenshot) ? 0 : 1;
+}
+
+} // namespace game

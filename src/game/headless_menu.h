@@ -1,0 +1,26 @@
+#pragma once
+
+#include "game/game_options.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class App;
+class Scene;
+} // namespace engine
+
+namespace game {
+
+// The player's state as the menu shows it: coins, the owned item tokens, the listed levels with
+// their prices and whether they are owned, and the achievements.
+nlohmann::json menuStateJson();
+
+// Opens the panel of --menu (main, levels, shop, achievements) in the loaded menu scene; false
+// when the scene has no menu.
+bool openMenuPanel(engine::Scene& scene, const std::string& panel);
+
+// --headless --menu PANEL: starts the menu scene with the panel open and prints menuStateJson();
+// with --frames N --screenshot FILE it runs N frames and saves the panel. Returns the exit code.
+int runHeadlessMenu(engine::App& app, const GameOptions& options);
+
+} // namespace game
