@@ -23,6 +23,8 @@ void PhysicVisualMenu::start() {
     if (Doll* d = doll.get()) {
         d->transform().setLocalPosition(kStart);
         d->allowSound = false;
+        // A rider needs no launch pusher.
+        if (d->pushStart) d->pushStart->setActive(false);
     }
     if (!spawnableVehiclePrefabs.empty()) {
         const int count = static_cast<int>(spawnableVehiclePrefabs.size());
@@ -57,7 +59,7 @@ void PhysicVisualMenu::update() {
     // A soft spring on the real clock: at four times speed a game-time spring would jerk.
     const glm::vec3 goal = d->hip->transform().position() + cameraOffset_;
     glm::vec3 at = cam->transform().position();
-    const float k = 1.0f - std::exp(-3.0f * engine::Time::unscaledDeltaTime());
+    const float k = 1.0f - std::exp(-6.0f * engine::Time::unscaledDeltaTime());
     at.x += (goal.x - at.x) * k;
     at.y += (goal.y - at.y) * k;
     cam->transform().setPosition(at);
