@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/menus/menu_ui_controller.h"
+#include "game/progression/game_achievement.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/systems.h"
@@ -32,7 +33,17 @@ nlohmann::json menuStateJson() {
                  {"owned", p && p->hasShopItem("LEVEL" + std::to_string(level.levelID), level.levelID)}});
         }
     out["levels"] = std::move(levels);
-    out["achievements"] = nlohmann::json::array();
+    nlohmann::json achievements = nlohmann::json::array();
+    if (data)
+        for (const GameAchievement& a : data->achievementPool) {
+            const AchievementRecord r = a.record();
+            achievements.push_back({{"id", a.achieID},
+                                    {"key", a.achiePref},
+                                    {"progress", r.progress},
+                                    {"threshold", a.achieAmount},
+                                    {"state", r.state}});
+        }
+    out["achievements"] = std::move(achievements);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/common/content_fields.h"
+#include "game/menus/item_shop.h"
 #include "game/menus/level_item_ui.h"
 #include "game/menus/load_ui_async.h"
 #include "game/menus/menu_ui_controller.h"
@@ -67,7 +68,9 @@ engine::ComponentTables menuComponents() {
         .note("the completion bar; its width shows the percentage")
         .node("removeAdsButton", &M::removeAdsButton)
         .note("hidden: the desktop game has no adverts")
-        .nodes({{"panelReset", &M::panelReset}, {"panelQuit", &M::panelQuit}, {"panelShop", &M::panelShop}});
+        .nodes({{"panelReset", &M::panelReset}, {"panelQuit", &M::panelQuit}})
+        .component("itemShop", &M::itemShop)
+        .note("the item shop the Shop button opens");
 
     auto level = engine::fieldsOf<LevelItemUI>("LevelItemUI", "One entry of the menu's level list.");
     level

@@ -16,14 +16,18 @@
 #include "engine/ui/widget.h"
 #include "game/ads/open_ad.h"
 #include "game/common/language_pack.h"
+#include "game/menus/item_shop.h"
 #include "game/menus/level_item_ui.h"
 #include "game/menus/level_pictures.h"
 #include "game/menus/load_ui_async.h"
 #include "game/menus/menu_sprites.h"
+#include "game/progression/achievement_item.h"
 #include "game/progression/coin_check.h"
+#include "game/progression/game_achievement.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -63,6 +67,12 @@ void MenuUIController::awake() {
 
 void MenuUIController::start() {
     if (gridButton) gridButton->reposition();
+    // The shop's template lies outside this scene's file: it learns here which panel it covers.
+    if (MenuShopUI* shop = itemShop.get()) shop->menuPanel = menuPanel;
+    if (gameFlowData)
+        achievementUpdates_ = gameFlowData->OnAchievementUpdate.subscribe([this] {
+            if (shown(panelAchie)) UpdateAchie();
+        });
     // A round left through "Levels" comes back to the list.
     if (gameFlowData && gameFlowData->loadLevelsList) ShowLevels();
 }
@@ -167,6 +177,8 @@ void MenuUIController::LoadLevel(std::shared_ptr<const engine::Template> lv, boo
         scenes->loadSceneAsync("gameplay");
 }
 
+void MenuUIController::onDestroy() { achievementUpdates_ = {}; }
+
 // ---- options --------------------------------------------------------------------------------------
 
 void MenuUIController::Sound() {
@@ -201,15 +213,53 @@ int MenuUIController::completedBarWidth(int percent) {
     return percent * kBarTenthsPerPercent / 10;
 }
 
-void MenuUIController::setStatistics() {}
+void MenuUIController::setStatistics() {
+    const GameFlowData* data = gameFlowData ? gameFlowData : GameFlowData::instance();
+    if (!data) return;
+    const int count = data->CountComplete();
+    const int total = static_cast<int>(data->achievementPool.size());
+    if (comptetedStats)
+        comptetedStats->setText(completedText(count, total, data->selectedLangpack["achievementsearned"]));
+    if (completedAmount) {
+        const float width = static_cast<float>(completedBarWidth(completedPercent(count, total)));
+        completedAmount->setSize({width, completedAmount->size().y});
+    }
+}
 
 void MenuUIController::ShowAchie() {
     if (panelAchie) panelAchie->setActive(true);
-    setStatistics();
+    const GameFlowData* data = gameFlowData ? gameFlowData : GameFlowData::instance();
+    if (gridAchie && !gridAchie->object().children().empty()) {
+        UpdateAchie();
+    } else if (gridAchie && data) {
+        setStatistics();
+        if (!achieItemPrefab) engine::Log::error("the achievements panel has no entry template");
+        for (const GameAchievement& a : data->achievementPool) {
+            if (!achieItemPrefab) break;
+            engine::SceneObject& entry = engine::instantiate(*achieItemPrefab, scene(), &gridAchie->object());
+            AchievementItem* item = entry.getComponent<AchievementItem>();
+            if (!item) {
+                engine::Log::error("the achievements panel's entry template has no AchievementItem");
+                entry.setActive(false);
+                entry.destroy();
+                break;
+            }
+            item->SetItem(a);
+            listAchieItems.emplace_back(item);
+        }
+        gridAchie->reposition();
+    }
     if (scrollViewAchie) scrollViewAchie->resetToStart();
 }
 
-void MenuUIController::UpdateAchie() { setStatistics(); }
+void MenuUIController::UpdateAchie() {
+    setStatistics();
+    const GameFlowData* data = gameFlowData ? gameFlowData : GameFlowData::instance();
+    if (!data) return;
+    const std::size_t n = std::min(listAchieItems.size(), data->achievementPool.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (AchievementItem* item = listAchieItems[i].get()) item->SetItem(data->achievementPool[i]);
+}
 
 void MenuUIController::HideAchie() {
     if (panelAchie) panelAchie->setActive(false);
@@ -258,12 +308,14 @@ void MenuUIController::Quit() {
     if (quitGame) quitGame();
 }
 
+bool MenuUIController::shopShown() const { return itemShop && itemShop->isOpen(); }
+
 void MenuUIController::ShowShop() {
-    if (panelShop) panelShop->setActive(true);
+    if (MenuShopUI* shop = itemShop.get()) shop->open(SHOP_TYPE::DOLL);
 }
 
 void MenuUIController::HideShop() {
-    if (panelShop) panelShop->setActive(false);
+    if (MenuShopUI* shop = itemShop.get()) shop->hide();
 }
 
 void MenuUIController::back() {
@@ -271,7 +323,7 @@ void MenuUIController::back() {
         HideQuit();
     else if (shown(panelReset))
         HideReset();
-    else if (shown(panelShop))
+    else if (shopShown())
         HideShop();
     else if (shown(panelAchie))
         HideAchie();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 
@@ -22,8 +23,10 @@ class Widget;
 
 namespace game {
 
+class AchievementItem;
 class GameFlowData;
 class LevelItemUI;
+class MenuShopUI;
 class PlayerPersistentData;
 
 // The menu scene's controller: the main menu's buttons, the level list, the achievements panel,
@@ -52,7 +55,7 @@ public:
     engine::Ref<engine::ScrollView> scrollViewAchie;
     engine::Ref<engine::Grid> gridAchie;
     std::shared_ptr<const engine::Template> achieItemPrefab;
-    std::vector<engine::Ref<engine::Component>> listAchieItems;
+    std::vector<engine::Ref<AchievementItem>> listAchieItems;
     engine::Ref<engine::Label> comptetedStats;
     engine::Ref<engine::Widget> completedAmount;
 
@@ -60,7 +63,7 @@ public:
     // confirmations of the data reset and of quitting, and the item shop's panel.
     engine::Ref<engine::SceneObject> removeAdsButton;
     engine::Ref<engine::SceneObject> panelReset, panelQuit;
-    engine::Ref<engine::SceneObject> panelShop;
+    engine::Ref<MenuShopUI> itemShop;
 
     // How the program ends when the player quits from the menu; set by the run that owns the window.
     static inline std::function<void()> quitGame;
@@ -75,6 +78,7 @@ public:
 
     void awake() override;
     void start() override;
+    void onDestroy() override;
     void update() override;
 
     void ShowLevels();
@@ -119,6 +123,8 @@ private:
     void showOptions();
     void setStatistics();
     static bool shown(const engine::Ref<engine::SceneObject>& o) { return o && o->activeSelf(); }
+    bool shopShown() const;
+    engine::Subscription achievementUpdates_;
 };
 
 } // namespace game
