@@ -16,6 +16,9 @@
 #include "game/round/game_controller.h"
 #include "game/systems.h"
 
+#include "game/menus/menu_ui_controller.h"
+#include "game/progression/game_flow_data.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -97,9 +100,11 @@ TEST(ContentTest, MenuAndGameplayReachEachOtherBehindTheMask) {
     ASSERT_TRUE(app.scenes().loadScene("menu"));
     app.runHeadless({}, 2);
 
-    engine::SceneObject* menu = app.scenes().current().find("MainMenu");
+    auto* menu = app.scenes().current().findObjectOfType<game::MenuUIController>();
     ASSERT_NE(menu, nullptr);
-    menu->sendMessage("Play");
+    const game::GameFlowData* data = game::GameFlowData::instance();
+    ASSERT_TRUE(data && !data->levelList.empty());
+    menu->LoadLevel(data->levelList.front().prefab, false);
     app.runHeadless({}, 2);
     engine::SceneObject* mask = app.scenes().current().findIncludingInactive("Mask");
     ASSERT_NE(mask, nullptr);
