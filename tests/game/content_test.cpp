@@ -7,6 +7,7 @@
 #include "engine/physics/rigid_body.h"
 #include "game/game_components.h"
 #include "game/menus/menu_components.h"
+#include "game/menus/menu_ui_controller.h"
 #include "game/progression/game_flow_data.h"
 #include "game/ragdoll/body_parts.h"
 #include "game/ragdoll/doll.h"
@@ -15,9 +16,6 @@
 #include "game/ragdoll/vehicle.h"
 #include "game/round/game_controller.h"
 #include "game/systems.h"
-
-#include "game/menus/menu_ui_controller.h"
-#include "game/progression/game_flow_data.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,0 +1,249 @@
+#include "engine/app/app.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/scene.h"
+#include "engine/host/host_activity.h"
+#include "engine/input/input.h"
+#include "engine/render/offscreen_canvas.h"
+#include "engine/store/settings.h"
+#include "engine/time/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text_cache.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_components.h"
+#include "game/lang/ingame_multilang.h"
+#include "game/lang/lang_label.h"
+#include "game/menus/level_item_ui.h"
+#include "game/menus/menu_ui_controller.h"
+#include "game/menus/physic_visual_menu.h"
+#include "game/progression/game_flow_data.h"
+#include "game/progression/player_persistent_data.h"
+#include "game/ragdoll/doll.h"
+#include "game/ragdoll/vehicle.h"
+#include "game/systems.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using game::MenuUIController;
+
+// The menu scene as the game loads it, with a host that records what the menu asks for.
+struct MenuSceneTest : ::testing::Test {
+    std::unique_ptr<engine::App> app;
+    game::GameFlowData* data = nullptr;
+    engine::RecordingHost* host = nullptr;
+
+    void SetUp() override {
+        engine::AppOptions o;
+        o.headless = true;
+        app = std::make_unique<engine::App>(o);
+        game::registerMenuComponents();
+        auto recording = std::make_unique<engine::RecordingHost>();
+        host = recording.get();
+        engine::HostActivity::setHost(std::move(recording));
+        data = game::ensurePersistentSystems(app->scenes().current());
+        ASSERT_NE(data, nullptr);
+    }
+    void TearDown() override {
+        engine::HostActivity::setHost(nullptr);
+        app.reset();
+        engine::Time::reset();
+    }
+    MenuUIController* enterMenu() {
+        EXPECT_TRUE(app->scenes().loadScene("menu"));
+        app->runHeadless({}, 2);
+        return app->scenes().current().findObjectOfType<MenuUIController>();
+    }
+    int calls(const std::string& method) const {
+        return static_cast<int>(std::count_if(host->calls.begin(), host->calls.end(),
+                                              [&](const auto& c) { return c.method == method; }));
+    }
+    static bool shown(const engine::Ref<engine::SceneObject>& o) { return o && o->activeInHierarchy(); }
+};
+
+TEST_F(MenuSceneTest, ARoundLeftThroughLevelsComesBackToTheList) {
+    data->loadLevelsList = true;
+    MenuUIController* menu = enterMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(shown(menu->levelPanel));
+    EXPECT_FALSE(shown(menu->menuPanel));
+    EXPECT_EQ(calls("ShowLevelsAD"), 1);
+    ASSERT_TRUE(menu->lstLevelItem);
+    EXPECT_EQ(menu->lstLevelItem->size(), 3u);
+}
+
+TEST_F(MenuSceneTest, TheMainMenuHidesRemoveAdsAndTogglesSoundAndSlowMotion) {
+    MenuUIController* menu = enterMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(shown(menu->menuPanel));
+    EXPECT_FALSE(shown(menu->levelPanel));
+    EXPECT_FALSE(shown(menu->removeAdsButton));
+    auto* player = game::PlayerPersistentData::instance();
+    ASSERT_NE(player, nullptr);
+    struct Step {
+        const char* op;
+        bool sound, slow;
+        const char* soundSprite;
+        const char* slowSprite;
+    };
+    const Step steps[] = {{"Sound", false, true, "btn_tieng_tat", "btn_oc_sen"},
+                          {"Slow", false, false, "btn_tieng_tat", "ocsen"},
+                          {"Sound", true, false, "btn_tieng_bat", "ocsen"},
+                          {"Slow", true, true, "btn_tieng_bat", "btn_oc_sen"}};
+    for (const Step& s : steps) {
+        menu->object().sendMessage(s.op);
+        EXPECT_EQ(player->Sound(), s.sound) << s.op;
+        EXPECT_EQ(player->Slow(), s.slow) << s.op;
+        EXPECT_EQ(menu->sprSound->spriteName(), s.soundSprite) << s.op;
+        EXPECT_EQ(menu->sprSlow->spriteName(), s.slowSprite) << s.op;
+    }
+}
+
+TEST_F(MenuSceneTest, TheShowcaseRidesSilentlyAtFourTimesSpeed) {
+    MenuUIController* menu = enterMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* showcase = app->scenes().current().findObjectOfType<game::PhysicVisualMenu>();
+    ASSERT_NE(showcase, nullptr);
+    app->runHeadless({}, 10);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 4.0f);
+    ASSERT_TRUE(showcase->vehicle);
+    ASSERT_TRUE(showcase->doll);
+    EXPECT_FALSE(showcase->vehicle->allowSound);
+    EXPECT_FALSE(showcase->doll->allowSound);
+    EXPECT_FALSE(showcase->vehicle->engineAudio && showcase->vehicle->engineAudio->isPlaying());
+    // Choosing a level leaves the showcase's speed behind: the loader runs at its own 0.1 and the
+    // round sets its own time when it starts.
+    menu->LoadLevel(data->levelList.front().prefab, false);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.1f);
+    EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
+}
+
+TEST_F(MenuSceneTest, EscClosesWhatIsOpenAndOnTheMainMenuAsksToQuit) {
+    MenuUIController* menu = enterMenu();
+    ASSERT_NE(menu, nullptr);
+    int quits = 0;
+    MenuUIController::quitGame = [&quits] { ++quits; };
+    menu->ShowLevels();
+    menu->ShowAchie();
+    menu->back();
+    EXPECT_FALSE(shown(menu->panelAchie));
+    EXPECT_TRUE(shown(menu->levelPanel));
+    menu->back();
+    EXPECT_TRUE(shown(menu->menuPanel));
+    menu->back();
+    EXPECT_TRUE(shown(menu->panelQuit));
+    menu->back();
+    EXPECT_FALSE(shown(menu->panelQuit));
+    EXPECT_EQ(quits, 0) << "Esc never quits by itself";
+    menu->AskQuit();
+    menu->object().sendMessage("Quit");
+    EXPECT_EQ(quits, 1);
+    MenuUIController::quitGame = {};
+}
+
+TEST_F(MenuSceneTest, TheDataResetAsksFirstThenClearsTheStoreAndStartsAFreshMenu) {
+    engine::HostActivity::setHost(
+        std::make_unique<engine::DesktopHost>(engine::DesktopHost::Mode::Instant, engine::loadPlacements()));
+    host = nullptr;
+    MenuUIController* menu = enterMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* player = game::PlayerPersistentData::instance();
+    player->setCoin(5000);
+    player->unlockItem("LEVEL2");
+    menu->AskReset();
+    EXPECT_TRUE(shown(menu->panelReset));
+    EXPECT_EQ(player->Coin(), 5000) << "asking changes nothing";
+    menu->HideReset();
+    EXPECT_EQ(player->Coin(), 5000);
+    menu->AskReset();
+    menu->object().sendMessage("Zhuxiao");
+    EXPECT_FALSE(shown(menu->panelReset));
+    EXPECT_EQ(player->Coin(), 0);
+    EXPECT_FALSE(player->hasShopItem("LEVEL2", 2));
+    EXPECT_TRUE(player->hasShopItem("LEVEL0", 0)) << "the defaults read back";
+    engine::Ref<MenuUIController> old = menu;
+    app->runHeadless([&] { return !old && app->scenes().current().findObjectOfType<MenuUIController>(); },
+                     600);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(app->scenes().current().name(), "menu");
+    EXPECT_NE(app->scenes().current().findObjectOfType<MenuUIController>(), nullptr);
+}
+
+std::string pathOf(const engine::SceneObject& o) {
+    std::string p = o.name();
+    for (const engine::SceneObject* up = o.parentObject(); up; up = up->parentObject())
+        p = up->name() + "/" + p;
+    return p;
+}
+
+void collect(engine::SceneObject& o, std::vector<engine::Label*>& out) {
+    if (o.name() == "ItemShop") return; // the item shop checks its own texts
+    if (auto* l = o.getComponent<engine::Label>(); l && o.activeInHierarchy()) out.push_back(l);
+    for (const auto& c : o.children()) collect(*c, out);
+}
+
+bool inside(const engine::PixelRect& a, const engine::PixelRect& b) {
+    return a.x >= b.x - 1 && a.y >= b.y - 1 && a.x + a.w <= b.x + b.w + 1 && a.y + a.h <= b.y + b.h + 1;
+}
+
+// Every text of the main menu, the level list, the achievements panel and the two dialogs stays in
+// its box in all five languages at a size still meant to be read, and a text on a button stays on it.
+TEST_F(MenuSceneTest, EveryTextFitsInAllFiveLanguages) {
+    data->loadLevelsList = true;
+    MenuUIController* menu = enterMenu();
+    ASSERT_NE(menu, nullptr);
+    engine::SceneObject& root = menu->object();
+    const std::pair<const char*, const game::LanguagePack*> packs[] = {{"en", &data->langEN},
+                                                                       {"ru", &data->langRUS},
+                                                                       {"de", &data->langGER},
+                                                                       {"es", &data->langSPN},
+                                                                       {"it", &data->langITA}};
+    for (const auto& [code, pack] : packs) {
+        SCOPED_TRACE(code);
+        ASSERT_FALSE(pack->empty());
+        data->selectedLangpack = *pack;
+        for (const char* panel : {"MenuPanel", "LevelPanel", "AchiePanel", "ResetPanel", "QuitPanel"})
+            if (engine::SceneObject* p =
+                    app->scenes().current().findIncludingInactive(std::string("UI Root/") + panel))
+                p->setActive(true);
+        root.getComponent<game::MenuMultilang>()->ChangeLanguage(*pack);
+        for (auto* l : root.getComponentsInChildren<game::LangLabel>()) l->start();
+        for (const auto& ref : *menu->lstLevelItem)
+            if (game::LevelItemUI* e = ref.get()) {
+                const game::LevelEntry* level = data->findLevel(e->id);
+                ASSERT_NE(level, nullptr);
+                e->setItem(e->id, pack->itemName(level->levelName), 88888, menu, level->prefab);
+            }
+        menu->ShowAchie();
+        engine::OffscreenCanvas canvas(1280, 720);
+        app->scenes().current().system<engine::UiSystem>().draw(canvas);
+
+        std::vector<engine::Label*> labels;
+        collect(root, labels);
+        ASSERT_GT(labels.size(), 40u);
+        for (engine::Label* l : labels) {
+            if (l->text().empty()) continue;
+            SCOPED_TRACE(pathOf(l->object()) + " \"" + l->text() + "\"");
+            const engine::PixelRect box = l->screenRect();
+            int widest = 0;
+            for (const auto& line : l->drawnLines())
+                widest = std::max(widest,
+                                  engine::TextCache::shared().measure(line, l->drawnPixelSize(), l->bold()));
+            EXPECT_LE(static_cast<float>(widest), box.w + 1.0f) << "the text runs out of its box";
+            const int nominal = static_cast<int>(std::lround(l->fontSize() * l->layout().unitPx));
+            EXPECT_GE(l->drawnPixelSize(), nominal * 0.7) << "shrunk past easy reading";
+            if (const auto* button = l->object().getComponentInParent<engine::Button>()) {
+                const engine::PixelRect face = button->object().getComponent<engine::Widget>()->screenRect();
+                EXPECT_TRUE(inside(box, face)) << "the label's box leaves its button";
+            }
+        }
+    }
+}
+
+} // namespace
