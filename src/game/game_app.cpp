@@ -3,6 +3,7 @@
 #include "engine/app/app.h"
 #include "engine/app/clip_parade.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/host/host_activity.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
 namespace game {
 namespace {
@@ -196,6 +198,9 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
         std::fprintf(stderr, "crashdoll: there is no %s with that id (-1 is none)\n", unknown);
         return engine::kUsageError;
     }
+    // A player starts a new game each time: the showcase's ride and the rounds' chances differ from
+    // one start to the next unless the command line fixed the seed.
+    if (!o.seedChosen) engine::Random::setSeed(std::random_device{}());
     const bool menuFirst = startsInMenu(o);
     MenuUIController::quitGame = [&app] { app.quit(); };
     data->loadLevelsList = o.menu == "levels";

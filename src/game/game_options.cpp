@@ -126,6 +126,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     }
     o.checkContent = check->count() > 0;
     o.levelChosen = level->count() > 0;
+    o.seedChosen = cli.get_option("--seed")->count() > 0;
     for (std::size_t i = 0; i + 1 < at.size(); i += 2) {
         float t = 0.0f;
         if (!parseSeconds(at[i], t)) {

@@ -36,6 +36,8 @@ struct GameOptions {
     std::string menu;
     // --level was given: a window goes straight into that round.
     bool levelChosen = false;
+    // --seed was given; without it a window plays a fresh seed each time it starts.
+    bool seedChosen = false;
     bool gallery = false;
     bool renderTest = false;
     // The menu's item shop alone, for review until the menu opens it.
