@@ -51,6 +51,25 @@ TEST_F(HostFixture, InstantHostCompletesExactlyTheRequesterOnce) {
     EXPECT_TRUE(bystander->received.empty());
 }
 
+// The player's "delete my data" clears every key, in every mode (it is no video), and tells only the
+// one that asked, after the store is empty.
+TEST_F(HostFixture, CleanPackageDataClearsTheStoreThenAnswersTheRequester) {
+    std::size_t keysWhenAnswered = 99;
+    auto& watcher = scene.createObject("Watcher").addComponent<Receiver>();
+    watcher.registerMessage(DesktopHost::kDataClearedOperation,
+                            [&] { keysWhenAnswered = Settings::store().keys().size(); });
+    for (auto mode : {DesktopHost::Mode::Desktop, DesktopHost::Mode::Instant, DesktopHost::Mode::None}) {
+        use(mode);
+        keysWhenAnswered = 99;
+        Settings::store().setInt("Coin", 500);
+        Settings::store().setString("ShopItemOwned", "LEVEL0-LEVEL2");
+        HostActivity::call(DesktopHost::kCleanPackageData, &watcher.object());
+        EXPECT_TRUE(Settings::store().keys().empty());
+        EXPECT_EQ(keysWhenAnswered, 0u);
+        EXPECT_TRUE(bystander->received.empty());
+    }
+}
+
 TEST_F(HostFixture, HostWithoutVideosNeverCompletes) {
     use(DesktopHost::Mode::None);
     HostActivity::call("ResetVideo", &asker->object());
