@@ -62,7 +62,7 @@ void MenuUIController::awake() {
         {"ShowShop", &MenuUIController::ShowShop},
         {"HideShop", &MenuUIController::HideShop},
         {"back", &MenuUIController::back}};
-    for (const auto& [name, op] : ops) registerMessage(name, [this, op] { (this->*op)(); });
+    for (const auto& entry : ops) registerMessage(entry.first, [this, op = entry.second] { (this->*op)(); });
 }
 
 void MenuUIController::start() {
