@@ -7,6 +7,7 @@
 #include "engine/ui/sprite.h"
 #include "game/ads/open_ad.h"
 #include "game/menus/menu_ui_controller.h"
+#include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 
 namespace game {
@@ -58,11 +59,25 @@ void LevelItemUI::applyCoinRule(int balance) {
 }
 
 void LevelItemUI::ReCheckItem() {
-    if (locker) locker->setActive(!owned());
+    const bool isOwned = owned();
+    if (locker) locker->setActive(!isOwned);
+    showBest(isOwned);
+}
+
+void LevelItemUI::showBest(bool isOwned) {
+    if (!labelBest) return;
+    const PlayerPersistentData* p =
+        playerPersistentData ? playerPersistentData : PlayerPersistentData::instance();
+    const int best = p ? p->getBestScore(id) : 0;
+    labelBest->object().setActive(isOwned && best > 0);
+    const GameFlowData* data = GameFlowData::instance();
+    labelBest->setText((data ? data->selectedLangpack["best"] : std::string("Best")) + ": " +
+                       std::to_string(best));
 }
 
 void LevelItemUI::unlock() {
     if (locker) locker->setActive(false);
+    showBest(true);
 }
 
 void LevelItemUI::clickItem() {

@@ -28,6 +28,8 @@ public:
     int id = 0;
     int price = 0;
     engine::Ref<engine::Label> labelName, labelPrice;
+    // The desktop's own: the level's best score, shown while the level is owned and has one.
+    engine::Ref<engine::Label> labelBest;
     engine::Ref<engine::Sprite> sprItem;
     engine::Ref<engine::Sprite> sprPrice;
     engine::Ref<engine::SceneObject> locker;
@@ -57,6 +59,7 @@ public:
 
 private:
     void applyCoinRule(int balance);
+    void showBest(bool isOwned);
     bool owned() const;
     engine::Subscription coinChanges_;
 };

@@ -74,8 +74,9 @@ engine::ComponentTables menuComponents() {
 
     auto level = engine::fieldsOf<LevelItemUI>("LevelItemUI", "One entry of the menu's level list.");
     level
-        ->components<engine::Label>(
-            {{"labelName", &LevelItemUI::labelName}, {"labelPrice", &LevelItemUI::labelPrice}})
+        ->components<engine::Label>({{"labelName", &LevelItemUI::labelName},
+                                     {"labelPrice", &LevelItemUI::labelPrice},
+                                     {"labelBest", &LevelItemUI::labelBest}})
         .components<engine::Sprite>(
             {{"sprItem", &LevelItemUI::sprItem}, {"sprPrice", &LevelItemUI::sprPrice}})
         .nodes({{"locker", &LevelItemUI::locker}, {"priceButton", &LevelItemUI::priceButton}});

@@ -6,6 +6,7 @@
 #include "engine/time/frame_loop.h"
 #include "engine/time/time.h"
 #include "engine/ui/grid.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_components.h"
 #include "game/game_components.h"
 #include "game/menus/level_item_ui.h"
@@ -89,6 +90,7 @@ struct LevelListTest : ::testing::Test {
 };
 
 TEST_F(LevelListTest, ListsPriceZeroButNeverANegativePriceAndIsBuiltOnce) {
+    player->setBestScore(0, 500);
     menu->ShowLevels();
     menu->HideLevels();
     menu->ShowLevels();
@@ -99,6 +101,11 @@ TEST_F(LevelListTest, ListsPriceZeroButNeverANegativePriceAndIsBuiltOnce) {
     EXPECT_EQ(entry(7), nullptr);
     EXPECT_FALSE(entry(0)->locked()) << "level 0 is owned from the start";
     EXPECT_TRUE(entry(1)->locked());
+    // An owned level with a best score shows it; a locked one has none to show.
+    ASSERT_TRUE(entry(0)->labelBest && entry(1)->labelBest);
+    EXPECT_TRUE(entry(0)->labelBest->object().activeSelf());
+    EXPECT_EQ(entry(0)->labelBest->text(), data->selectedLangpack["best"] + ": 500");
+    EXPECT_FALSE(entry(1)->labelBest->object().activeSelf());
     int adverts = 0;
     for (const auto& call : host->calls) adverts += call.method == "ShowLevelsAD";
     EXPECT_EQ(adverts, 2) << "every opening asks for the interstitial";
