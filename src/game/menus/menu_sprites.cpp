@@ -102,28 +102,6 @@ void ensureMenuSprites() {
         p.rect(-7, -26, 7, -4, 3, pal.face);
         p.line(0, -20, 0, 0, 5.5f, kWhite);
     }));
-    // The achievements' badges ("achie" + category): a star on the category's colour.
-    const Palette badges[] = {{rgb(52, 152, 235), rgb(28, 102, 176)}, {rgb(255, 176, 38), rgb(206, 126, 14)},
-                              {rgb(236, 88, 80), rgb(172, 50, 44)},   {rgb(155, 105, 230), rgb(108, 66, 176)},
-                              {rgb(64, 196, 200), rgb(30, 140, 150)}, {rgb(98, 199, 62), rgb(58, 146, 36)},
-                              {rgb(120, 130, 146), rgb(80, 88, 102)}, {rgb(250, 200, 40), rgb(200, 150, 10)},
-                              {rgb(240, 98, 146), rgb(186, 52, 104)}, {rgb(110, 160, 90), rgb(70, 110, 56)}};
-    for (int i = 0; i < 10; ++i)
-        r.push_back(roundButton("achie" + std::to_string(i), badges[i], [](Pen& p, const Palette&) {
-            const float outer = 22.0f, inner = outer * 0.48f;
-            std::vector<glm::vec2> pts;
-            for (int k = 0; k < 10; ++k) {
-                const float a = glm::radians(-90.0f + 36.0f * static_cast<float>(k));
-                const float rr = k % 2 == 0 ? outer : inner;
-                pts.push_back(p.at(rr * std::cos(a), -1.0f + rr * std::sin(a)));
-            }
-            // Five convex tips and the middle, as a star is not convex.
-            for (int k = 0; k < 10; k += 2)
-                p.c.fillConvex(std::vector<glm::vec2>{pts[(k + 9) % 10], pts[k], pts[(k + 1) % 10]}, kWhite);
-            std::vector<glm::vec2> mid;
-            for (int k = 1; k < 10; k += 2) mid.push_back(pts[k]);
-            p.c.fillConvex(mid, kWhite, 0.0f);
-        }));
     atlas.addPage(r);
 }
 
