@@ -287,8 +287,10 @@ void MenuUIController::Zhuxiao() {
 }
 
 void MenuUIController::CleanPackageData_CallBack() {
-    // The store is empty now: a fresh menu reads it from the start.
+    // The store is empty now: a fresh menu reads it from the start, and whatever shows the balance
+    // across scenes (the coin display) hears that it changed.
     if (gameFlowData) gameFlowData->loadLevelsList = false;
+    if (PlayerPersistentData* p = PlayerPersistentData::instance()) p->OnCoinChange.raise(p->Coin());
     if (LoadUIAsync::instance)
         LoadUIAsync::instance->LoadMenu();
     else if (auto* scenes = engine::SceneManager::active())

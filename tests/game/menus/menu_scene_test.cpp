@@ -161,8 +161,11 @@ TEST_F(MenuSceneTest, TheDataResetAsksFirstThenClearsTheStoreAndStartsAFreshMenu
     EXPECT_EQ(player->Coin(), 5000) << "asking changes nothing";
     menu->HideReset();
     EXPECT_EQ(player->Coin(), 5000);
+    std::vector<int> balances;
+    engine::Subscription coins = player->OnCoinChange.subscribe([&](int b) { balances.push_back(b); });
     menu->AskReset();
     menu->object().sendMessage("Zhuxiao");
+    EXPECT_EQ(balances, std::vector<int>{0}) << "the coin display hears of the empty balance";
     EXPECT_FALSE(shown(menu->panelReset));
     EXPECT_EQ(player->Coin(), 0);
     EXPECT_FALSE(player->hasShopItem("LEVEL2", 2));
