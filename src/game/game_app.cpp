@@ -17,7 +17,6 @@
 #include "game/headless_menu.h"
 #include "game/headless_round.h"
 #include "game/hud/ingame_ui_controller.h"
-#include "game/item_shop_trial.h"
 #include "game/menus/menu_components.h"
 #include "game/menus/menu_ui_controller.h"
 #include "game/presentation/ingame_camera.h"
@@ -302,7 +301,6 @@ int runGame(int argc, char** argv) {
         host && options.app.host == "desktop")
         host->setPresenter(RewardBreak::present);
 
-    if (options.tryItemShop) return runItemShopTrial(app, options);
     if (options.gallery || options.renderTest) return runReviewScreen(app, options);
     if (!options.app.headless) return runWindowedGame(app, options);
 

@@ -96,7 +96,6 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
                         "pose\" N times before the launch (wrapping in the set)"));
     cli.add_flag("--gallery", o.gallery, "Show every widget, sprite and sample text, for review");
     cli.add_flag("--render-test", o.renderTest, "Show every shape kind and a particle burst, for review");
-    cli.add_flag("--try-item-shop", o.tryItemShop, "Show the menu's item shop alone, for review");
     cli.add_flag("--unlock-all", o.unlockAll, "Own every doll, vehicle, kit, prop and level for this run");
     auto* check =
         cli.add_option("--check-content", o.checkContentDir,

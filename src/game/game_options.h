@@ -40,8 +40,6 @@ struct GameOptions {
     bool seedChosen = false;
     bool gallery = false;
     bool renderTest = false;
-    // The menu's item shop alone, for review until the menu opens it.
-    bool tryItemShop = false;
     // Every item and level counts as owned (for trying content; never set in a shipping build).
     bool unlockAll = false;
     // --check-content [DIR] (empty: the shipped folder) and --content-reference.
