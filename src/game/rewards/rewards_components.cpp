@@ -2,12 +2,25 @@
 
 #include "game/rewards/daily_reward_ui.h"
 
+#include "engine/core/scene_object.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+
 namespace game {
 
 engine::ComponentTables rewardsComponents() {
     auto daily = engine::fieldsOf<DailyRewardUI>(
         "DailyRewardUI", "The login reward: checks the day when the menu starts and pays the offered day.");
-    return {daily};
+    daily->node("loginRewardPanel", &DailyRewardUI::loginRewardPanel)
+        .nodeList("listLoginItem", [](DailyRewardUI& d, std::vector<engine::SceneObject*> nodes) {
+            for (engine::SceneObject* n : nodes)
+                if (auto* item = n->getComponent<LoginItem>()) d.listLoginItem.emplace_back(item);
+        });
+    auto item = engine::fieldsOf<LoginItem>("LoginItem", "One day tile of the login reward.");
+    item->components<engine::Label>({{"lbDay", &LoginItem::lbDay}, {"lbCoin", &LoginItem::lbCoin}})
+        .component("sprName", &LoginItem::sprName)
+        .component("menu", &LoginItem::menu);
+    return {daily, item};
 }
 
 } // namespace game
