@@ -65,6 +65,7 @@ void DailyRewardUI::ShowDailyLoginReward() {
     const int today = checkOrder ? *checkOrder : -1;
     for (std::size_t d = 0; d < listLoginItem.size() && d < kDailyRewards.size(); ++d)
         if (listLoginItem[d]) listLoginItem[d]->setItem(kDailyRewards[d], static_cast<int>(d), today);
+    if (collectButton) collectButton->setActive(checkOrder.has_value());
     if (loginRewardPanel) loginRewardPanel->setActive(true);
 }
 

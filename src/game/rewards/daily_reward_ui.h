@@ -35,6 +35,7 @@ class DailyRewardUI : public engine::Component {
 public:
     engine::Ref<engine::SceneObject> loginRewardPanel;
     std::vector<engine::Ref<LoginItem>> listLoginItem;
+    engine::Ref<engine::SceneObject> collectButton;
 
     // The menu scene's live panel, if one is loaded.
     static DailyRewardUI* current();

@@ -1,6 +1,7 @@
 #include "game/rewards/rewards_components.h"
 
 #include "game/rewards/daily_reward_ui.h"
+#include "game/rewards/online_bonus_ui.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/label.h"
@@ -20,7 +21,11 @@ engine::ComponentTables rewardsComponents() {
     item->components<engine::Label>({{"lbDay", &LoginItem::lbDay}, {"lbCoin", &LoginItem::lbCoin}})
         .component("sprName", &LoginItem::sprName)
         .component("menu", &LoginItem::menu);
-    return {daily, item};
+    auto bonus = engine::fieldsOf<OnlineBonusUI>(
+        "OnlineBonusUI", "The online bonus button: a countdown, then the bonus, paid when pressed.");
+    bonus->component("lbTime", &OnlineBonusUI::lbTime).component("sprButton", &OnlineBonusUI::sprButton);
+    daily->node("collectButton", &DailyRewardUI::collectButton).note("shown only while a day is on offer");
+    return {daily, item, bonus};
 }
 
 } // namespace game
