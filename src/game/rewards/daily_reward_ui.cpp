@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/host/host_activity.h"
 #include "engine/store/settings.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -75,6 +76,8 @@ void DailyRewardUI::HideDailyPanel() {
 
 std::optional<int> DailyRewardUI::CollectReward() {
     engine::Log::info("AD");
+    // The host's interstitial; whatever it does, the reward is paid.
+    engine::HostActivity::call("ShowCollect");
     const std::optional<DailyCollect> paid = collectDaily(engine::Settings::store());
     checkOrder.reset();
     HideDailyPanel();
