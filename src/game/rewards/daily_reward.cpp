@@ -50,7 +50,9 @@ std::optional<DailyRecord> parseDailyRecord(std::string_view text) {
     }
     if (parts.size() != 4) return std::nullopt;
     using namespace std::chrono;
-    if (parts[0] < 1 || parts[1] < 1 || parts[2] < 1) return std::nullopt;
+    // In range before the calendar types see them: they keep only the low bits of a day or a year.
+    if (parts[0] < 1 || parts[0] > 9999 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 31)
+        return std::nullopt;
     const year_month_day ymd{year(parts[0]), month(static_cast<unsigned>(parts[1])),
                              day(static_cast<unsigned>(parts[2]))};
     if (!ymd.ok() || parts[3] < -1 || parts[3] >= kDailyCycle) return std::nullopt;
