@@ -16,6 +16,7 @@
 #include "game/menus/menu_components.h"
 #include "game/progression/game_achievement.h"
 #include "game/progression/player_persistent_data.h"
+#include "game/rewards/daily_reward.h"
 
 #include <nlohmann/json.hpp>
 
@@ -88,6 +89,24 @@ int bestScores(const std::uint8_t* data, std::size_t size) {
     p.setBestScore(3, 500);
     p.setBestScore(0, 9'000'000'000LL);
     p.getBestScore(3);
+    return 0;
+}
+
+int dailyRecord(const std::uint8_t* data, std::size_t size) {
+    const std::string stored = text(data, size);
+    // What reads at all reads as a real day and an index of the cycle, and writes back as itself.
+    if (const std::optional<game::DailyRecord> r = game::parseDailyRecord(stored)) {
+        if (r->index < -1 || r->index >= game::kDailyCycle || r->date.month < 1 || r->date.month > 12 ||
+            r->date.day < 1 || r->date.day > 31)
+            __builtin_trap();
+        if (game::formatDailyRecord(*r) != stored) __builtin_trap();
+    }
+    engine::SettingsStore& store = engine::Settings::store();
+    store.setString(game::kDailyRewardKey, stored);
+    game::checkDaily(store);
+    if (game::collectDaily(store) && !game::parseDailyRecord(store.getString(game::kDailyRewardKey)))
+        __builtin_trap();                            // a collect always leaves a record that reads back
+    if (game::collectDaily(store)) __builtin_trap(); // and nothing more to pay that day
     return 0;
 }
 
@@ -177,6 +196,7 @@ Entry find(std::string_view name) {
     if (name == "owned_items") return ownedItems;
     if (name == "best_scores") return bestScores;
     if (name == "achievement_record") return achievementRecord;
+    if (name == "daily_record") return dailyRecord;
     if (name == "language_pack") return languagePack;
     if (name == "content_template") return contentTemplate;
     if (name == "command_line") return commandLine;

@@ -22,9 +22,10 @@ int languagePack(const std::uint8_t* data, std::size_t size);
 // A content template's text: parsed, then built once without waking (every component factory).
 int contentTemplate(const std::uint8_t* data, std::size_t size);
 // A command line, its arguments separated by NUL bytes.
+int dailyRecord(const std::uint8_t* data, std::size_t size);
 int commandLine(const std::uint8_t* data, std::size_t size);
 
-// The entry of a target by its name ("owned_items", "best_scores", "achievement_record",
+// The entry of a target by its name ("owned_items", "best_scores", "achievement_record", "daily_record",
 // "language_pack", "content_template", "command_line"), or null.
 Entry find(std::string_view name);
 

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_test_scene.h"
 #include "engine/time/time.h"
+#include "engine/time/wall_clock.h"
 #include "engine/ui/gallery.h"
 #include "game/ads/reward_break.h"
 #include "game/content_check.h"
@@ -295,6 +296,9 @@ int runGame(int argc, char** argv) {
     }
 
     engine::App app(options.app);
+    // The app has reset the clocks; before anything reads the date (the daily reward, the online bonus,
+    // the host's break limit) the run's own start goes in.
+    if (options.now) engine::WallClock::startAt(*options.now);
     registerGameComponents();
     registerMenuComponents();
     if (auto* host = dynamic_cast<engine::DesktopHost*>(engine::HostActivity::host());

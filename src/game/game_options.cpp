@@ -1,5 +1,7 @@
 #include "game/game_options.h"
 
+#include "engine/time/wall_clock.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
@@ -61,11 +63,11 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     auto* level =
         cli.add_option("--level", o.level, "Level to play (its level id); a window then skips the menu");
     cli.add_option("--menu", o.menu,
-                   "Start in the menu with this panel open: main, levels, shop or achievements; with "
+                   "Start in the menu with this panel open: main, levels, shop, achievements or daily; with "
                    "--headless print the player's state as JSON (and save the panel with --frames N "
                    "--screenshot FILE)")
         ->type_name("PANEL")
-        ->check(CLI::IsMember({"main", "levels", "shop", "achievements"}));
+        ->check(CLI::IsMember({"main", "levels", "shop", "achievements", "daily"}));
     cli.add_option("--doll", o.doll, "Doll to play (catalogue id)");
     cli.add_option("--vehicle", o.vehicle, "Vehicle to ride (catalogue id, -1 for none)");
     cli.add_option("--kit", o.kit, "Kit to attach (catalogue id, -1 for none)");
@@ -105,6 +107,12 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
             ->type_name("[DIR]");
     cli.add_flag("--content-reference", o.contentReference,
                  "Print the reference of every component's fields (docs/content.md)");
+    std::string now;
+    cli.add_option("--now", now,
+                   "Start the clock of dates and real time at this local time (it runs on from there)")
+        ->type_name("YYYY-MM-DDTHH:MM:SS");
+    cli.add_flag("--collect-daily", o.collectDaily,
+                 "With --headless --menu: press the daily panel's collect button and print what it paid");
     engine::refuseEmptyValues(cli);
     try {
         cli.parse(argc, argv);
@@ -121,6 +129,19 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     if (at.size() % 2 != 0) {
         std::fprintf(stderr, "crashdoll: --screenshot-at needs a time and a file, as in --screenshot-at 1.5 "
                              "shot.png\n");
+        return engine::kUsageError;
+    }
+    if (!now.empty()) {
+        o.now = engine::WallClock::parseLocal(now);
+        if (!o.now) {
+            std::fprintf(stderr,
+                         "crashdoll: --now needs a local time as in 2025-01-09T08:30:00, not \"%s\"\n",
+                         shown(now).c_str());
+            return engine::kUsageError;
+        }
+    }
+    if (o.collectDaily && o.menu.empty()) {
+        std::fprintf(stderr, "crashdoll: --collect-daily needs --headless --menu PANEL\n");
         return engine::kUsageError;
     }
     o.checkContent = check->count() > 0;

@@ -2,6 +2,7 @@
 
 #include "engine/app/options.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,6 +47,10 @@ struct GameOptions {
     bool checkContent = false;
     std::string checkContentDir;
     bool contentReference = false;
+    // --now: where the wall clock starts for this run (it runs on from there).
+    std::optional<std::int64_t> now;
+    // --collect-daily: with --headless --menu, press the daily panel's collect button.
+    bool collectDaily = false;
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (0 after --help or

@@ -7,6 +7,8 @@
 #include "game/progression/game_achievement.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
+#include "game/rewards/daily_reward_ui.h"
+#include "game/rewards/online_bonus.h"
 #include "game/systems.h"
 
 #include <iostream>
@@ -44,6 +46,12 @@ nlohmann::json menuStateJson() {
                                     {"state", r.state}});
         }
     out["achievements"] = std::move(achievements);
+    out["spins"] = p ? p->Spin() : 0;
+    const DailyRewardUI* daily = DailyRewardUI::current();
+    out["daily"] = {{"offered", daily && daily->offeredAtStart ? nlohmann::json(*daily->offeredAtStart)
+                                                               : nlohmann::json(nullptr)}};
+    const OnlineBonusController& bonus = OnlineBonusController::instance();
+    out["onlineBonus"] = {{"nextReward", bonus.nextReward}, {"secondsLeft", bonus.GetTimeLeft()}};
     return out;
 }
 
@@ -71,7 +79,17 @@ int runHeadlessMenu(engine::App& app, const GameOptions& o) {
         engine::Log::error("the menu scene has no MenuUIController");
         return 1;
     }
-    std::cout << menuStateJson().dump() << std::endl;
+    nlohmann::json state = menuStateJson();
+    if (o.collectDaily) {
+        DailyRewardUI* daily = DailyRewardUI::current();
+        const std::optional<int> paid = daily ? daily->CollectReward() : std::nullopt;
+        state["collected"] = paid ? nlohmann::json(*paid) : nlohmann::json(nullptr);
+        if (const PlayerPersistentData* p = PlayerPersistentData::instance()) {
+            state["coins"] = p->Coin();
+            state["spins"] = p->Spin();
+        }
+    }
+    std::cout << state.dump() << std::endl;
     if (o.screenshot.empty()) return 0;
     app.runHeadless({}, o.app.frames > 0 ? o.app.frames : 30);
     return app.saveScreenshot(o.screenshot) ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace engine {
 namespace {
@@ -18,6 +19,53 @@ std::int64_t WallClock::now() {
 }
 
 void WallClock::setSource(Source s) { source() = std::move(s); }
+
+void WallClock::startAt(std::int64_t seconds) {
+    useSystemClock();
+    const std::int64_t offset = seconds - now();
+    setSource([offset] {
+        using namespace std::chrono;
+        return duration_cast<std::chrono::seconds>(system_clock::now().time_since_epoch()).count() + offset;
+    });
+}
+
+WallClock::LocalDate WallClock::localDate(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return {1970, 1, 1};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::optional<std::int64_t> WallClock::parseLocal(std::string_view text) {
+    // The same fixed form as the stored one, without the zone letter.
+    constexpr std::string_view form = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != form.size()) return std::nullopt;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (form[i] == 'd' ? !digit : text[i] != form[i]) return std::nullopt;
+    }
+    auto num = [&](std::size_t at, std::size_t width) {
+        int v = 0;
+        for (std::size_t i = at; i < at + width; ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    using namespace std::chrono;
+    const year_month_day ymd{year(num(0, 4)), month(static_cast<unsigned>(num(5, 2))),
+                             day(static_cast<unsigned>(num(8, 2)))};
+    const int h = num(11, 2), m = num(14, 2), s = num(17, 2);
+    if (!ymd.ok() || h > 23 || m > 59 || s > 59) return std::nullopt;
+    std::tm local{};
+    local.tm_year = num(0, 4) - 1900;
+    local.tm_mon = num(5, 2) - 1;
+    local.tm_mday = num(8, 2);
+    local.tm_hour = h;
+    local.tm_min = m;
+    local.tm_sec = s;
+    local.tm_isdst = -1;
+    const std::time_t t = std::mktime(&local);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    return static_cast<std::int64_t>(t);
+}
 
 std::string WallClock::format(std::int64_t seconds) {
     using namespace std::chrono;

@@ -33,3 +33,19 @@ TEST(WallClock, ASetSourceStandsInForTheSystemClockUntilTheTimeIsReset) {
     engine::Time::reset();
     EXPECT_GE(WallClock::now(), system);
 }
+
+TEST(WallClock, LocalTimesReadAsTheDateTheyNameAndAStartedClockRunsOn) {
+    const std::optional<std::int64_t> t = WallClock::parseLocal("2025-01-09T23:59:30");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(WallClock::localDate(*t), (WallClock::LocalDate{2025, 1, 9}));
+    EXPECT_EQ(WallClock::localDate(*t + 60), (WallClock::LocalDate{2025, 1, 10}));
+    for (const char* bad : {"", "2025-01-09", "2025-02-30T10:00:00", "2025-01-09T24:00:00",
+                            "2025-01-09 10:00:00", "2025-01-09T10:00:00Z"})
+        EXPECT_FALSE(WallClock::parseLocal(bad)) << bad;
+
+    WallClock::startAt(*t);
+    const std::int64_t started = WallClock::now();
+    EXPECT_GE(started, *t);
+    EXPECT_LE(started, *t + 2);
+    WallClock::useSystemClock();
+}

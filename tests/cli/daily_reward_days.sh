@@ -1,0 +1,34 @@
+#!/bin/sh
+# The daily reward across runs on one data folder, each run starting its clock with --now: day 1
+# offers index 0 and collecting pays it; later that day nothing is offered; the next day offers index
+# 1, and a second menu load before collecting grants no second spin.
+set -u
+bin="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail=0
+run() { # expected-fragment args...
+    want="$1"
+    shift
+    out=$("$bin" --headless --data-dir "$dir" --menu daily "$@" 2>"$dir/err")
+    case "$out" in
+    *"$want"*) ;;
+    *)
+        echo "$*: wanted $want in: $out"
+        cat "$dir/err"
+        fail=1
+        ;;
+    esac
+}
+run '"daily":{"offered":0}' --now 2025-01-09T08:00:00
+run '"spins":1' --now 2025-01-09T08:00:30
+run '"collected":100' --now 2025-01-09T08:01:00 --collect-daily
+run '"coins":100' --now 2025-01-09T08:02:00
+run '"daily":{"offered":null}' --now 2025-01-09T23:00:00
+run '"collected":null' --now 2025-01-09T23:30:00 --collect-daily
+run '"daily":{"offered":1}' --now 2025-01-10T00:10:00
+run '"spins":2' --now 2025-01-10T00:20:00
+run '"collected":200' --now 2025-01-10T00:30:00 --collect-daily
+run '"coins":300' --now 2025-01-10T00:40:00
+run '"onlineBonus":{"nextReward":1000,"secondsLeft":300}' --now 2025-01-10T00:50:00
+exit $fail
