@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/content/field_table.h"
+
+namespace game {
+
+engine::ComponentTables rewardsComponents();
+
+} // namespace game
