@@ -9,6 +9,7 @@
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 
+#include <cmath>
 #include <glm/vec3.hpp>
 
 namespace game {
@@ -100,7 +101,9 @@ void LuckySpinUI::fixedUpdate() {
     // Unscaled: the wheel turns the same however the menu's time runs.
     const bool stopped = motion_.step(1.0f / 60.0f);
     if (engine::SceneObject* w = Wheel.get())
-        w->transform().setLocalEulerAngles(glm::vec3(0, 0, motion_.angle()));
+        // The UI draws a rotation by its size alone, clockwise on screen: a counter-clockwise turn
+        // is the rest of the circle.
+        w->transform().setLocalEulerAngles(glm::vec3(0, 0, std::fmod(360.f - motion_.angle(), 360.f)));
     if (stopped) TakePrize(chosen_);
 }
 
