@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/time/time.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "game/menus/menu_ui_controller.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
@@ -130,11 +131,12 @@ void LuckySpinUI::update() {
     sinceRefresh_ = 0.0;
     const FreeSpinCountdown::Show s =
         countdown_.refresh(engine::Time::realtimeSinceStartup() - lastTimeFreeSpin_);
-    if (!lbTime) return;
-    if (s == FreeSpinCountdown::Show::Counting)
-        lbTime->setText("免费时间:" + formatSpinCountdown(countdown_.remaining()));
-    else if (s == FreeSpinCountdown::Show::Ready)
-        lbTime->setText("免费转盘就绪!");
+    if (s == FreeSpinCountdown::Show::Nothing) return;
+    const bool counting = s == FreeSpinCountdown::Show::Counting;
+    if (sprButton) sprButton->setSpriteName(counting ? "btn_xam" : "btn_xanh");
+    if (lbTime)
+        lbTime->setText(counting ? "免费时间:" + formatSpinCountdown(countdown_.remaining())
+                                 : "免费转盘就绪!");
 }
 
 } // namespace game

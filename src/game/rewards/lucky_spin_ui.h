@@ -9,7 +9,8 @@
 
 namespace engine {
 class Label;
-}
+class Sprite;
+} // namespace engine
 
 namespace game {
 
@@ -19,6 +20,8 @@ class LuckySpinUI : public engine::Component {
 public:
     engine::Ref<engine::SceneObject> PanelSpin, Wheel, panelPrize, groupItem, groupCoin;
     engine::Ref<engine::Label> lbSpinleft, lbNumCoin, lbName, lbTime;
+    // The free-spin button's face: grey while the count runs, green once it is ready.
+    engine::Ref<engine::Sprite> sprButton;
 
     void awake() override;
     void fixedUpdate() override;

@@ -1,6 +1,7 @@
 #include "game/rewards/rewards_components.h"
 
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "game/rewards/lucky_spin_ui.h"
 
 namespace game {
@@ -17,7 +18,8 @@ engine::ComponentTables rewardsComponents() {
         .components<engine::Label>({{"lbSpinleft", &L::lbSpinleft},
                                     {"lbNumCoin", &L::lbNumCoin},
                                     {"lbName", &L::lbName},
-                                    {"lbTime", &L::lbTime}});
+                                    {"lbTime", &L::lbTime}})
+        .component("sprButton", &L::sprButton);
     return {spin};
 }
 
