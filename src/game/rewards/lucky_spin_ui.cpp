@@ -41,6 +41,7 @@ void LuckySpinUI::awake() {
 }
 
 void LuckySpinUI::refreshSpinLeft() {
+    show(notEnough, false);
     const PlayerPersistentData* p = PlayerPersistentData::instance();
     if (lbSpinleft) lbSpinleft->setText("剩余机会: " + std::to_string(p ? p->Spin() : 0));
 }
@@ -79,7 +80,10 @@ void LuckySpinUI::Purchase10Spins1() {
 void LuckySpinUI::Purchase10Spins() {
     PlayerPersistentData* p = PlayerPersistentData::instance();
     if (!p || !buyTenSpins(*p)) {
-        if (engine::SceneObject* panel = MenuUIController::NotEnoughPanel.get()) panel->setActive(true);
+        if (engine::SceneObject* panel = MenuUIController::NotEnoughPanel.get())
+            panel->setActive(true);
+        else
+            show(notEnough, true);
         return;
     }
     refreshSpinLeft();

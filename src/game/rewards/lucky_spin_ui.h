@@ -19,6 +19,8 @@ namespace game {
 class LuckySpinUI : public engine::Component {
 public:
     engine::Ref<engine::SceneObject> PanelSpin, Wheel, panelPrize, groupItem, groupCoin;
+    // Shown when 10 spins cost more than the balance and the menu has no not-enough-coins panel.
+    engine::Ref<engine::SceneObject> notEnough;
     engine::Ref<engine::Label> lbSpinleft, lbNumCoin, lbName, lbTime;
     // The free-spin button's face: grey while the count runs, green once it is ready.
     engine::Ref<engine::Sprite> sprButton;

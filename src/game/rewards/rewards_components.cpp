@@ -14,7 +14,8 @@ engine::ComponentTables rewardsComponents() {
                  {"Wheel", &L::Wheel},
                  {"panelPrize", &L::panelPrize},
                  {"groupItem", &L::groupItem},
-                 {"groupCoin", &L::groupCoin}})
+                 {"groupCoin", &L::groupCoin},
+                 {"notEnough", &L::notEnough}})
         .components<engine::Label>({{"lbSpinleft", &L::lbSpinleft},
                                     {"lbNumCoin", &L::lbNumCoin},
                                     {"lbName", &L::lbName},
