@@ -161,7 +161,8 @@ TEST(LuckyWheelMotion, StopsWithTheChosenMarkerUnderThePointer) {
         }
         ASSERT_TRUE(paid) << c.marker;
         EXPECT_FALSE(wheel.spinning());
-        // Where the marker ends, measured from the pointer, should be the jitter (the last two degrees of the slowdown are left unturned).
+        // Where the marker ends, measured from the pointer, should be the jitter (the last two degrees of the
+        // slowdown are left unturned).
         float off = std::fmod(wheel.angle() + c.marker + 720.f, 360.f);
         if (off > 180.f) off -= 360.f;
         EXPECT_NEAR(off, static_cast<float>(c.jitter) - 1.5f, 1.6f) << c.marker;
