@@ -1,4 +1,5 @@
 #include "game/content_check.h"
+#include "game/rewards/lucky_spin.h"
 
 #include "engine/app/app.h"
 #include "engine/app/options.h"
@@ -67,6 +68,8 @@ std::vector<std::string> contentProblems(const std::filesystem::path& dir, int* 
             } else if (under(rel, "scenes/")) {
                 if (auto p = engine::sceneProblem(std::filesystem::path(rel).stem().string()))
                     problems.push_back(*p);
+            } else if (rel == "rewards/lucky_wheel.json") {
+                readLuckyWheel(engine::Resources::loadJson(rel));
             } else if (under(rel, "host/")) {
                 if (rel == "host/placements.json") engine::loadPlacements();
             } else if (under(rel, "lang/") || under(rel, "poses/")) {

@@ -63,11 +63,11 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     auto* level =
         cli.add_option("--level", o.level, "Level to play (its level id); a window then skips the menu");
     cli.add_option("--menu", o.menu,
-                   "Start in the menu with this panel open: main, levels, shop, achievements or daily; with "
+                   "Start in the menu with this panel open: main, levels, shop, achievements, daily or spin; with "
                    "--headless print the player's state as JSON (and save the panel with --frames N "
                    "--screenshot FILE)")
         ->type_name("PANEL")
-        ->check(CLI::IsMember({"main", "levels", "shop", "achievements", "daily"}));
+        ->check(CLI::IsMember({"main", "levels", "shop", "achievements", "daily", "spin"}));
     cli.add_option("--doll", o.doll, "Doll to play (catalogue id)");
     cli.add_option("--vehicle", o.vehicle, "Vehicle to ride (catalogue id, -1 for none)");
     cli.add_option("--kit", o.kit, "Kit to attach (catalogue id, -1 for none)");
@@ -98,6 +98,9 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
                         "pose\" N times before the launch (wrapping in the set)"));
     cli.add_flag("--gallery", o.gallery, "Show every widget, sprite and sample text, for review");
     cli.add_flag("--render-test", o.renderTest, "Show every shape kind and a particle burst, for review");
+    cli.add_flag("--spin", o.spin,
+                 "With --headless --menu spin: spin the lucky wheel once with a stored spin and print "
+                 "the prize");
     cli.add_flag("--unlock-all", o.unlockAll, "Own every doll, vehicle, kit, prop and level for this run");
     auto* check =
         cli.add_option("--check-content", o.checkContentDir,
@@ -165,6 +168,10 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
             return engine::kUsageError;
         }
         o.props.push_back(slotProp);
+    }
+    if (o.spin && o.menu != "spin") {
+        std::fprintf(stderr, "crashdoll: --spin needs --menu spin\n");
+        return engine::kUsageError;
     }
     if (!finiteTimes(o.ejectAt, "--eject-at") || !finiteTimes(o.useKitAt, "--usekit-at"))
         return engine::kUsageError;

@@ -35,6 +35,8 @@ struct GameOptions {
     // "achievements"); empty: a window starts in the menu unless --level chose a round, and a
     // headless run plays a round.
     std::string menu;
+    // --spin: with --menu spin, spin the wheel once with a stored spin.
+    bool spin = false;
     // --level was given: a window goes straight into that round.
     bool levelChosen = false;
     // --seed was given; without it a window plays a fresh seed each time it starts.

@@ -9,6 +9,7 @@
 #include "game/progression/player_persistent_data.h"
 #include "game/rewards/daily_reward_ui.h"
 #include "game/rewards/online_bonus.h"
+#include "game/rewards/lucky_spin.h"
 #include "game/systems.h"
 
 #include <iostream>
@@ -79,17 +80,39 @@ int runHeadlessMenu(engine::App& app, const GameOptions& o) {
         engine::Log::error("the menu scene has no MenuUIController");
         return 1;
     }
-    nlohmann::json state = menuStateJson();
+    nlohmann::json out = menuStateJson();
     if (o.collectDaily) {
         DailyRewardUI* daily = DailyRewardUI::current();
         const std::optional<int> paid = daily ? daily->CollectReward() : std::nullopt;
-        state["collected"] = paid ? nlohmann::json(*paid) : nlohmann::json(nullptr);
+        out["collected"] = paid ? nlohmann::json(*paid) : nlohmann::json(nullptr);
         if (const PlayerPersistentData* p = PlayerPersistentData::instance()) {
-            state["coins"] = p->Coin();
-            state["spins"] = p->Spin();
+            out["coins"] = p->Coin();
+            out["spins"] = p->Spin();
         }
     }
-    std::cout << state.dump() << std::endl;
+    if (o.menu == "spin") {
+        PlayerPersistentData* player = PlayerPersistentData::instance();
+        if (o.spin) {
+            // The stock pays for the spin; with none left the wheel does not turn.
+            nlohmann::json prize = nullptr;
+            if (player && data && takeStoredSpin()) {
+                const SpinResult r = spinWheel(*player, *data, loadLuckyWheel());
+                prize = {{"slot", r.slot}, {"coins", r.prize.coins}};
+                prize["item"] =
+                    r.prize.token.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.prize.token);
+            } else {
+                engine::Log::error("no spin left: the wheel does not turn");
+            }
+            out["prize"] = std::move(prize);
+            out["coins"] = player ? player->Coin() : 0;
+            nlohmann::json owned = nlohmann::json::array();
+            if (player)
+                for (const std::string& token : player->listShopItemOwned()) owned.push_back(token);
+            out["owned"] = std::move(owned);
+        }
+        out["spins"] = player ? player->Spin() : 0;
+    }
+    std::cout << out.dump() << std::endl;
     if (o.screenshot.empty()) return 0;
     app.runHeadless({}, o.app.frames > 0 ? o.app.frames : 30);
     return app.saveScreenshot(o.screenshot) ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "game/rewards/rewards_components.h"
 
 #include "game/rewards/daily_reward_ui.h"
+#include "game/rewards/lucky_spin_ui.h"
 #include "game/rewards/online_bonus_ui.h"
 
 #include "engine/core/scene_object.h"
@@ -25,7 +26,21 @@ engine::ComponentTables rewardsComponents() {
         "OnlineBonusUI", "The online bonus button: a countdown, then the bonus, paid when pressed.");
     bonus->component("lbTime", &OnlineBonusUI::lbTime).component("sprButton", &OnlineBonusUI::sprButton);
     daily->node("collectButton", &DailyRewardUI::collectButton).note("shown only while a day is on offer");
-    return {daily, item, bonus};
+    using L = LuckySpinUI;
+    auto spin = engine::fieldsOf<L>("LuckySpinUI",
+                                    "The lucky wheel's screen; its slots are rewards/lucky_wheel.json.");
+    spin->nodes({{"PanelSpin", &L::PanelSpin},
+                 {"Wheel", &L::Wheel},
+                 {"panelPrize", &L::panelPrize},
+                 {"groupItem", &L::groupItem},
+                 {"groupCoin", &L::groupCoin},
+                 {"notEnough", &L::notEnough}})
+        .components<engine::Label>({{"lbSpinleft", &L::lbSpinleft},
+                                    {"lbNumCoin", &L::lbNumCoin},
+                                    {"lbName", &L::lbName},
+                                    {"lbTime", &L::lbTime}})
+        .component("sprButton", &L::sprButton);
+    return {daily, item, bonus, spin};
 }
 
 } // namespace game

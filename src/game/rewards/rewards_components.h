@@ -4,7 +4,7 @@
 
 namespace game {
 
-// The field tables of the rewards: the daily reward.
+// The field tables of the rewards: the daily reward, the online bonus and the lucky wheel.
 engine::ComponentTables rewardsComponents();
 
 } // namespace game
