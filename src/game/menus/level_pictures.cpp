@@ -11,6 +11,7 @@
 #include "game/menus/level_item_ui.h"
 #include "game/progression/game_flow_data.h"
 #include "game/round/level.h"
+#include "game/round/level_sky.h"
 
 #include <algorithm>
 
@@ -49,6 +50,7 @@ engine::Image LevelPictures::render(const engine::Template& level) {
     cam.skyGradient = true;
     cam.skyTop = engine::Color::rgb255(93, 154, 214);
     cam.skyBottom = engine::Color::rgb255(242, 233, 216);
+    if (const LevelSky* sky = built.getComponent<LevelSky>()) sky->paint(cam);
 
     engine::OffscreenCanvas canvas(kWidthPx, kHeightPx);
     stage.system<engine::Renderer>().draw(canvas, &cam);

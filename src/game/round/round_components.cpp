@@ -12,6 +12,7 @@
 #include "game/round/game_controller.h"
 #include "game/round/ingame_raycast_prop.h"
 #include "game/round/level.h"
+#include "game/round/level_sky.h"
 #include "game/round/prop.h"
 #include "game/round/prop_fields.h"
 #include "game/round/prop_placer.h"
@@ -71,10 +72,17 @@ engine::ComponentTables roundComponents() {
     bar->component("imageSprite", &PowerBar::imageSprite)
         .nodes({{"dismount", &PowerBar::dismount}, {"reset", &PowerBar::reset}, {"ready", &PowerBar::ready}});
 
+    auto sky = engine::fieldsOf<LevelSky>("LevelSky", "The sky a level paints behind itself on the main camera.");
+    sky->color("skyTop", &LevelSky::skyTop, engine::Color::rgb255(93, 154, 214))
+        .note("colour at the top of the view")
+        .color("skyBottom", &LevelSky::skyBottom, engine::Color::rgb255(242, 233, 216))
+        .note("colour at the bottom of the view");
+
     return {controller,
             engine::fieldsOf<GameTimeManager>("GameTimeManager", "Slows and restores the round's time."),
             engine::fieldsOf<SlowTimeOnHit>("SlowTimeOnHit", "Slows time for a moment on a hard hit."),
             level,
+            sky,
             engine::fieldsOf<PropPlacer>("PropPlacer", "A slot where a prop can be placed."),
             prop,
             raycast,
