@@ -72,7 +72,8 @@ engine::ComponentTables roundComponents() {
     bar->component("imageSprite", &PowerBar::imageSprite)
         .nodes({{"dismount", &PowerBar::dismount}, {"reset", &PowerBar::reset}, {"ready", &PowerBar::ready}});
 
-    auto sky = engine::fieldsOf<LevelSky>("LevelSky", "The sky a level paints behind itself on the main camera.");
+    auto sky =
+        engine::fieldsOf<LevelSky>("LevelSky", "The sky a level paints behind itself on the main camera.");
     sky->color("skyTop", &LevelSky::skyTop, engine::Color::rgb255(93, 154, 214))
         .note("colour at the top of the view")
         .color("skyBottom", &LevelSky::skyBottom, engine::Color::rgb255(242, 233, 216))
