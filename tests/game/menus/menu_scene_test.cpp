@@ -1,5 +1,6 @@
 #include "engine/app/app.h"
 #include "engine/audio/audio_source.h"
+#include "engine/content/resources.h"
 #include "engine/core/scene.h"
 #include "engine/host/host_activity.h"
 #include "engine/input/input.h"
@@ -75,7 +76,8 @@ TEST_F(MenuSceneTest, ARoundLeftThroughLevelsComesBackToTheList) {
     EXPECT_FALSE(shown(menu->menuPanel));
     EXPECT_EQ(calls("ShowLevelsAD"), 1);
     ASSERT_TRUE(menu->lstLevelItem);
-    EXPECT_EQ(menu->lstLevelItem->size(), 3u);
+    // Every level the catalogue lists has its entry: none of them failed to load.
+    EXPECT_EQ(menu->lstLevelItem->size(), engine::Resources::loadJson("catalogue.json")["levels"].size());
 }
 
 TEST_F(MenuSceneTest, TheMainMenuHidesRemoveAdsAndTogglesSoundAndSlowMotion) {

@@ -50,7 +50,7 @@ TEST(PanelMissionLayout, EveryLevelsMissionFitsThePanelInAllFiveLanguages) {
         engine::Settings::store().setInt(m.prefKey(), m.requireTime);
         missions.push_back(m);
     }
-    ASSERT_EQ(missions.size(), 3u);
+    ASSERT_EQ(missions.size(), engine::Resources::loadJson("catalogue.json")["levels"].size());
 
     const std::pair<const char*, const game::LanguagePack*> packs[] = {{"en", &data.langEN},
                                                                        {"ru", &data.langRUS},
