@@ -20,7 +20,12 @@
 namespace game {
 namespace {
 void setShown(const engine::Ref<engine::SceneObject>& o, bool on) {
-    if (engine::SceneObject* object = o.get()) object->setActive(on);
+    engine::SceneObject* object = o.get();
+    if (!object || object->activeSelf() == on) return;
+    object->setActive(on);
+    // An icon in a row of icons: the others close up.
+    if (engine::SceneObject* parent = object->parentObject())
+        if (auto* row = parent->getComponent<engine::Grid>()) row->reposition();
 }
 
 std::string lower(std::string s) {

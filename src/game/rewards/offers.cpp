@@ -37,7 +37,9 @@ std::optional<ItemToken> parseItemToken(std::string_view token) {
     for (std::string_view word : kWords) {
         if (!token.starts_with(word)) continue;
         const std::string_view digits = token.substr(word.size());
-        if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0'))
+        // Plain decimal digits: no sign (from_chars would take "-1"), no leading zero.
+        if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0') ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
             return std::nullopt;
         int id = 0;
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
