@@ -251,11 +251,11 @@ TEST_F(HostFixture, APurchaseCompletesOnlyOnTheConfirmation) {
         bool answer;
         std::size_t completions; // after two presses
     };
-    for (const Case& c : {Case{DesktopHost::Mode::Instant, true, false, 2},
-                          Case{DesktopHost::Mode::None, true, true, 0},
-                          Case{DesktopHost::Mode::Desktop, false, false, 2}, // headless: the call is the yes
-                          Case{DesktopHost::Mode::Desktop, true, false, 0},
-                          Case{DesktopHost::Mode::Desktop, true, true, 1}}) {
+    for (const Case& c :
+         {Case{DesktopHost::Mode::Instant, true, false, 2}, Case{DesktopHost::Mode::None, true, true, 0},
+          Case{DesktopHost::Mode::Desktop, false, false, 2}, // headless: the call is the yes
+          Case{DesktopHost::Mode::Desktop, true, false, 0},
+          Case{DesktopHost::Mode::Desktop, true, true, 1}}) {
         asker->received.clear();
         auto host = std::make_unique<DesktopHost>(c.mode, loadPlacements());
         std::vector<std::function<void(bool)>> asked;

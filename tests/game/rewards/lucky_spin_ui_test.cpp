@@ -70,7 +70,8 @@ TEST_F(LuckySpinScreen, AStoredSpinTurnsTheWheelOnceAndShowsThePrizeWhenItStops)
     EXPECT_EQ(spin->panelPrize->activeSelf(), coins > 0 || item);
     // The winning slot, and only it, lights up; an item shows its own picture.
     ASSERT_EQ(spin->anhSang.size(), spin->slots().size());
-    EXPECT_EQ(std::count_if(spin->anhSang.begin(), spin->anhSang.end(), [](const auto& g) { return g && g->activeSelf(); }),
+    EXPECT_EQ(std::count_if(spin->anhSang.begin(), spin->anhSang.end(),
+                            [](const auto& g) { return g && g->activeSelf(); }),
               1);
     if (item) {
         const std::string token = player->listShopItemOwned().back();

@@ -18,7 +18,8 @@ struct SmallCatalogue : ::testing::Test {
     OfferDef pack{"holiday", "PurchasedChristmast", "PurchaseHolidayPack", {"DOLL1", "DOLL2"}};
 
     void SetUp() override {
-        for (int id : {0, 1, 3, 5}) data.levelList.push_back({id, 100, "Level " + std::to_string(id), nullptr});
+        for (int id : {0, 1, 3, 5})
+            data.levelList.push_back({id, 100, "Level " + std::to_string(id), nullptr});
         data.dollPoolPrefab.push_back({1, 0, "Doll 1", nullptr});
         for (int i = 1; i <= 18; ++i) pack.grants.push_back("LEVEL" + std::to_string(i));
     }
@@ -69,7 +70,8 @@ TEST(OfferTable, TheShippedPacksReadAndBrokenOnesAreRefused) {
 
     auto table = [](const std::string& id, const std::string& key, const nlohmann::json& grants) {
         return nlohmann::json{
-            {"offers", {{{"id", id}, {"key", key}, {"placement", "PurchaseStarterPack"}, {"grants", grants}}}}};
+            {"offers",
+             {{{"id", id}, {"key", key}, {"placement", "PurchaseStarterPack"}, {"grants", grants}}}}};
     };
     const nlohmann::json bad[] = {
         table("", "StarterPackPurchased", {"DOLL3"}),
@@ -79,8 +81,9 @@ TEST(OfferTable, TheShippedPacksReadAndBrokenOnesAreRefused) {
         table("starter", "StarterPackPurchased", {"LEVEL03"}),
         table("starter", "StarterPackPurchased", {"LEVEL-1"}),
         table("starter", "StarterPackPurchased", {"DOLL"}),
-        {{"offers", {{{"id", "a"}, {"key", "K"}, {"placement", "P"}, {"grants", {"DOLL1"}}},
-                     {{"id", "a"}, {"key", "L"}, {"placement", "P"}, {"grants", {"DOLL1"}}}}}},
+        {{"offers",
+          {{{"id", "a"}, {"key", "K"}, {"placement", "P"}, {"grants", {"DOLL1"}}},
+           {{"id", "a"}, {"key", "L"}, {"placement", "P"}, {"grants", {"DOLL1"}}}}}},
         {{"offers", {{{"id", "a"}, {"key", "K"}, {"grants", {"DOLL1"}}}}}},
     };
     for (const nlohmann::json& doc : bad) EXPECT_THROW(readOffers(doc), engine::ContentError) << doc.dump();
