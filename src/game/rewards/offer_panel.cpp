@@ -115,14 +115,15 @@ void OfferPanel::fill() {
                                                              {"PROP", "offerProps"},
                                                              {"LEVEL", "offerLevels"}};
         std::string text;
-        for (const auto& [word, key] : lines) {
-            const auto n = std::count_if(present.begin(), present.end(), [word](const std::string& t) {
+        for (const auto& line : lines) {
+            const std::string word = line.first;
+            const auto n = std::count_if(present.begin(), present.end(), [&word](const std::string& t) {
                 const std::optional<ItemToken> it = parseItemToken(t);
                 return it && it->word == word;
             });
             if (n == 0) continue;
             if (!text.empty()) text += "   ";
-            text += formatText(pack[key], {static_cast<long long>(n)});
+            text += formatText(pack[line.second], {static_cast<long long>(n)});
         }
         lbContents->setText(text);
     }

@@ -45,10 +45,12 @@ engine::Fields<ButtonLongPress>::Read longPressMessages(const std::string& key, 
             messages.emplace_back(m, m.string("message"));
         }
         return [messages, start](ButtonLongPress& b, engine::BuildContext* ctx) {
-            for (const auto& [reader, op] : messages)
-                ctx->objectRef(reader, "target", [&b, op, start](engine::SceneObject& target) {
+            for (const auto& message : messages) {
+                const std::string op = message.second;
+                ctx->objectRef(message.first, "target", [&b, op, start](engine::SceneObject& target) {
                     (start ? b.startMessages : b.endMessages).push_back({&target, op});
                 });
+            }
         };
     };
 }
