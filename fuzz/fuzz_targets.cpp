@@ -92,6 +92,9 @@ int bestScores(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// The shipped amounts; the record, not the coins, is what this target is about.
+const game::DailyRewards kDailyCoins{100, 200, 300, 500, 800, 1500};
+
 int dailyRecord(const std::uint8_t* data, std::size_t size) {
     const std::string stored = text(data, size);
     // What reads at all reads as a real day and an index of the cycle, and writes back as itself.
@@ -104,9 +107,10 @@ int dailyRecord(const std::uint8_t* data, std::size_t size) {
     engine::SettingsStore& store = engine::Settings::store();
     store.setString(game::kDailyRewardKey, stored);
     game::checkDaily(store);
-    if (game::collectDaily(store) && !game::parseDailyRecord(store.getString(game::kDailyRewardKey)))
-        __builtin_trap();                            // a collect always leaves a record that reads back
-    if (game::collectDaily(store)) __builtin_trap(); // and nothing more to pay that day
+    if (game::collectDaily(store, kDailyCoins) &&
+        !game::parseDailyRecord(store.getString(game::kDailyRewardKey)))
+        __builtin_trap(); // a collect always leaves a record that reads back
+    if (game::collectDaily(store, kDailyCoins)) __builtin_trap(); // and nothing more to pay that day
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "game/content_check.h"
+#include "game/rewards/daily_reward.h"
 #include "game/rewards/lucky_spin.h"
+#include "game/rewards/offers.h"
 
 #include "engine/app/app.h"
 #include "engine/app/options.h"
@@ -70,6 +72,10 @@ std::vector<std::string> contentProblems(const std::filesystem::path& dir, int* 
                     problems.push_back(*p);
             } else if (rel == "rewards/lucky_wheel.json") {
                 readLuckyWheel(engine::Resources::loadJson(rel));
+            } else if (rel == "rewards/offers.json") {
+                readOffers(engine::Resources::loadJson(rel));
+            } else if (rel == "rewards/daily_rewards.json") {
+                readDailyRewards(engine::Resources::loadJson(rel));
             } else if (under(rel, "host/")) {
                 if (rel == "host/placements.json") engine::loadPlacements();
             } else if (under(rel, "lang/") || under(rel, "poses/")) {

@@ -11,6 +11,7 @@
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
 #include "engine/ui/gallery.h"
+#include "game/ads/purchase_confirm.h"
 #include "game/ads/reward_break.h"
 #include "game/content_check.h"
 #include "game/game_components.h"
@@ -302,8 +303,11 @@ int runGame(int argc, char** argv) {
     registerGameComponents();
     registerMenuComponents();
     if (auto* host = dynamic_cast<engine::DesktopHost*>(engine::HostActivity::host());
-        host && options.app.host == "desktop")
+        host && options.app.host == "desktop") {
         host->setPresenter(RewardBreak::present);
+        // Headless, the run's own --buy-offer is the player's yes.
+        if (!options.app.headless) host->setPurchasePresenter(PurchaseConfirm::present);
+    }
 
     if (options.gallery || options.renderTest) return runReviewScreen(app, options);
     if (!options.app.headless) return runWindowedGame(app, options);

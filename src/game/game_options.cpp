@@ -63,11 +63,12 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     auto* level =
         cli.add_option("--level", o.level, "Level to play (its level id); a window then skips the menu");
     cli.add_option("--menu", o.menu,
-                   "Start in the menu with this panel open: main, levels, shop, achievements, daily or spin; with "
+                   "Start in the menu with this panel open: main, levels, shop, achievements, daily, spin or "
+                   "offers; with "
                    "--headless print the player's state as JSON (and save the panel with --frames N "
                    "--screenshot FILE)")
         ->type_name("PANEL")
-        ->check(CLI::IsMember({"main", "levels", "shop", "achievements", "daily", "spin"}));
+        ->check(CLI::IsMember({"main", "levels", "shop", "achievements", "daily", "spin", "offers"}));
     cli.add_option("--doll", o.doll, "Doll to play (catalogue id)");
     cli.add_option("--vehicle", o.vehicle, "Vehicle to ride (catalogue id, -1 for none)");
     cli.add_option("--kit", o.kit, "Kit to attach (catalogue id, -1 for none)");
@@ -101,6 +102,10 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     cli.add_flag("--spin", o.spin,
                  "With --headless --menu spin: spin the lucky wheel once with a stored spin and print "
                  "the prize");
+    cli.add_option("--buy-offer", o.buyOffer,
+                   "With --headless --menu offers: buy this offer pack (starter, holiday) through the host's "
+                   "purchase step, the flag standing for the player's yes; nothing is charged")
+        ->type_name("ID");
     cli.add_flag("--unlock-all", o.unlockAll, "Own every doll, vehicle, kit, prop and level for this run");
     auto* check =
         cli.add_option("--check-content", o.checkContentDir,
@@ -168,6 +173,10 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
             return engine::kUsageError;
         }
         o.props.push_back(slotProp);
+    }
+    if (!o.buyOffer.empty() && o.menu != "offers") {
+        std::fprintf(stderr, "crashdoll: --buy-offer needs --headless --menu offers\n");
+        return engine::kUsageError;
     }
     if (o.spin && o.menu != "spin") {
         std::fprintf(stderr, "crashdoll: --spin needs --menu spin\n");

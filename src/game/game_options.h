@@ -37,6 +37,8 @@ struct GameOptions {
     std::string menu;
     // --spin: with --menu spin, spin the wheel once with a stored spin.
     bool spin = false;
+    // --buy-offer ID: with --menu offers, buy that pack through the host's purchase step.
+    std::string buyOffer;
     // --level was given: a window goes straight into that round.
     bool levelChosen = false;
     // --seed was given; without it a window plays a fresh seed each time it starts.

@@ -1,15 +1,19 @@
 #include "game/headless_menu.h"
 
 #include "engine/app/app.h"
+#include "engine/content/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/store/settings.h"
 #include "game/menus/menu_ui_controller.h"
 #include "game/progression/game_achievement.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/rewards/daily_reward_ui.h"
-#include "game/rewards/online_bonus.h"
 #include "game/rewards/lucky_spin.h"
+#include "game/rewards/offer_panel.h"
+#include "game/rewards/offers.h"
+#include "game/rewards/online_bonus.h"
 #include "game/systems.h"
 
 #include <iostream>
@@ -56,6 +60,40 @@ nlohmann::json menuStateJson() {
     return out;
 }
 
+namespace {
+
+nlohmann::json tokens(const std::vector<std::string>& list) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const std::string& t : list) out.push_back(t);
+    return out;
+}
+
+// Each pack: whether it is still offered, and what it grants now (the tokens this game has) and
+// leaves out (tokens it names that the catalogue lacks).
+nlohmann::json offersJson(const GameFlowData* data) {
+    nlohmann::json out = nlohmann::json::array();
+    std::vector<OfferDef> offers;
+    try {
+        offers = loadOffers();
+    } catch (const engine::ContentError& e) {
+        engine::Log::error("offers: {}", e.what());
+    }
+    for (const OfferDef& o : offers) {
+        std::vector<std::string> grants, missing;
+        for (const std::string& t : o.grants)
+            (data && catalogueHas(*data, t) ? grants : missing).push_back(t);
+        const bool bought = offerBought(engine::Settings::store(), o);
+        out.push_back({{"id", o.id},
+                       {"offered", !bought},
+                       {"bought", bought},
+                       {"grants", tokens(grants)},
+                       {"skipped", tokens(missing)}});
+    }
+    return out;
+}
+
+} // namespace
+
 bool openMenuPanel(engine::Scene& scene, const std::string& panel) {
     MenuUIController* menu = scene.findObjectOfType<MenuUIController>();
     if (!menu) return false;
@@ -89,6 +127,25 @@ int runHeadlessMenu(engine::App& app, const GameOptions& o) {
             out["coins"] = p->Coin();
             out["spins"] = p->Spin();
         }
+    }
+    if (o.menu == "offers") {
+        if (!o.buyOffer.empty()) {
+            OfferPanel* panel = OfferPanel::find(app.scenes().current(), o.buyOffer);
+            if (!panel || !panel->def()) {
+                engine::Log::error("no offer pack \"{}\" in the menu", o.buyOffer);
+                return engine::kUsageError;
+            }
+            // The host's purchase step answers at once here: the flag is the player's yes.
+            panel->purchase();
+            const std::optional<OfferGrant>& g = panel->lastGrant();
+            if (!g)
+                engine::Log::error("the {} pack was not granted (bought already, or no store)", o.buyOffer);
+            out["purchase"] = g ? nlohmann::json{{"id", o.buyOffer}, {"granted", tokens(g->granted)}}
+                                : nlohmann::json(nullptr);
+            const nlohmann::json after = menuStateJson();
+            for (const char* key : {"coins", "owned", "levels"}) out[key] = after[key];
+        }
+        out["offers"] = offersJson(data);
     }
     if (o.menu == "spin") {
         PlayerPersistentData* player = PlayerPersistentData::instance();

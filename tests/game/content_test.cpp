@@ -53,7 +53,7 @@ TEST(ContentTest, EveryTemplateSceneAndCatalogueEntryBuilds) {
         // language packs.
         if (rel == "catalogue.json" || rel == "achievements.json" || rel.rfind("scenes/", 0) == 0 ||
             rel.rfind("host/", 0) == 0 || rel.rfind("poses/", 0) == 0 || rel.rfind("lang/", 0) == 0 ||
-            rel.rfind("systems/", 0) == 0 || rel == "rewards/lucky_wheel.json")
+            rel.rfind("systems/", 0) == 0 || rel.rfind("rewards/", 0) == 0)
             continue;
         SCOPED_TRACE(rel);
         try {

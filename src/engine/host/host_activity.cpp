@@ -22,23 +22,36 @@ std::unique_ptr<Host>& currentHost() {
 std::vector<Placement> loadPlacements() {
     std::vector<Placement> out;
     const std::string file = "host/placements.json";
+    // One row as the table writes it; its kind becomes the placement's flags.
+    enum class Kind { Interstitial, Video, Purchase };
+    struct Row {
+        std::string method;
+        Kind kind = Kind::Interstitial;
+        std::string completion;
+        bool limited = false;
+    };
     try {
         const nlohmann::json json = Resources::loadJson(file);
         const FieldReader table(json, file, "");
-        auto fields = fieldsOf<Placement>("");
-        fields->string("method", &Placement::method, "")
+        auto fields = fieldsOf<Row>("");
+        fields->string("method", &Row::method, "")
             .required()
-            .choice("kind", &Placement::video, {{"interstitial", false}, {"video", true}}, false)
-            .string("completion", &Placement::completion, "")
-            .boolean("limited", &Placement::limited, false)
-            .check([](const Placement& p, const FieldReader& f) {
-                if (p.limited && !p.video) f.fail("limited", "only a video can be limited");
-                if (p.video && p.completion.empty()) f.fail("completion", "a video needs a completion");
+            .choice(
+                "kind", &Row::kind,
+                {{"interstitial", Kind::Interstitial}, {"video", Kind::Video}, {"purchase", Kind::Purchase}},
+                Kind::Interstitial)
+            .string("completion", &Row::completion, "")
+            .boolean("limited", &Row::limited, false)
+            .check([](const Row& r, const FieldReader& f) {
+                if (r.limited && r.kind != Kind::Video) f.fail("limited", "only a video can be limited");
+                if (r.kind != Kind::Interstitial && r.completion.empty())
+                    f.fail("completion", "a video or a purchase needs a completion");
             });
         for (const FieldReader& p : table.objects("placements")) {
-            Placement placement;
-            fields->readInto(placement, p);
-            out.push_back(std::move(placement));
+            Row row;
+            fields->readInto(row, p);
+            out.push_back({row.method, row.kind == Kind::Video, row.completion, row.limited,
+                           row.kind == Kind::Purchase});
         }
     } catch (const ContentError& e) {
         Log::error("the ad placement table is unusable, adverts will only be logged: {}", e.what());
@@ -152,6 +165,10 @@ void DesktopHost::call(const std::string& method, Ref<SceneObject> requester) {
         Log::info("host: {} (nothing to show)", method);
         return;
     }
+    if (p->purchase) {
+        purchase(*p, std::move(requester));
+        return;
+    }
     if (!p->video) {
         Log::info("host: interstitial {}", method);
         return;
@@ -188,6 +205,35 @@ void DesktopHost::call(const std::string& method, Ref<SceneObject> requester) {
         if (watched) paid(copy, requester);
     });
     if (!shown && copy.limited) *limitedRunning_ = false;
+}
+
+void DesktopHost::purchase(const Placement& p, Ref<SceneObject> requester) {
+    if (mode_ == Mode::None) {
+        Log::info("host: purchase {} is not available", p.method);
+        return;
+    }
+    // With nobody to ask (a headless run, or granting at once), the call itself is the player's yes.
+    if (mode_ == Mode::Instant || !purchasePresenter_) {
+        Log::info("host: purchase {} confirmed, nothing charged", p.method);
+        complete(p, requester);
+        return;
+    }
+    if (*purchaseRunning_) {
+        Log::info("host: purchase {} waits for the confirmation on screen", p.method);
+        return;
+    }
+    *purchaseRunning_ = true;
+    std::weak_ptr<bool> running = purchaseRunning_;
+    const bool shown = purchasePresenter_(p, [p, requester, running](bool confirmed) {
+        if (auto r = running.lock()) *r = false;
+        if (!confirmed) {
+            Log::info("host: purchase {} cancelled", p.method);
+            return;
+        }
+        Log::info("host: purchase {} confirmed, nothing charged", p.method);
+        complete(p, requester);
+    });
+    if (!shown) *purchaseRunning_ = false;
 }
 
 void DesktopHost::update(float realDelta) {

@@ -34,6 +34,8 @@ struct Placement {
     std::string completion;
     // Videos that pay coins or spins share one limit (DesktopHost::kRewardIntervalSeconds).
     bool limited = false;
+    // A pack bought through the host's store: its completion is sent once the player confirmed.
+    bool purchase = false;
 };
 
 // Reads the placement table, content/host/placements.json. A broken table is reported and leaves
@@ -70,6 +72,10 @@ public:
 
     DesktopHost(Mode mode, std::vector<Placement> placements);
     void setPresenter(BreakPresenter presenter) { presenter_ = std::move(presenter); }
+    // The desktop's stand-in for a store: it asks the player to confirm a purchase (saying that
+    // nothing is charged) and calls done(true) on yes, done(false) on no. Without one, or in
+    // Instant mode, a purchase completes at once; in None mode never.
+    void setPurchasePresenter(BreakPresenter presenter) { purchasePresenter_ = std::move(presenter); }
     void call(const std::string& method, Ref<SceneObject> requester) override;
     void update(float realDelta) override;
     double secondsUntilAvailable(const std::string& method) override;
@@ -99,10 +105,14 @@ private:
     static std::int64_t readyAt();
     // Pays a watched video; a limited one first starts the wait for the next.
     static void paid(const Placement& p, const Ref<SceneObject>& requester);
+    void purchase(const Placement& p, Ref<SceneObject> requester);
 
     Mode mode_;
     std::vector<Placement> placements_;
     BreakPresenter presenter_;
+    BreakPresenter purchasePresenter_;
+    // One confirmation at a time: a second press must not stack a second yes for one pack.
+    std::shared_ptr<bool> purchaseRunning_ = std::make_shared<bool>(false);
     std::vector<Pending> waiting_;
     // A limited break is on screen or counting down: a second one would pay twice for one wait.
     // Shared with the break's completion, which may outlive this host.

@@ -3,6 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "game/ads/ad_manager.h"
+#include "game/ads/purchase_confirm.h"
 #include "game/ads/reward_break.h"
 #include "game/ads/reward_video_button.h"
 
@@ -29,7 +30,9 @@ engine::ComponentTables adsComponents() {
         .note("the pack text it shows while a video is available");
 
     return {engine::fieldsOf<AddADManager>("AddADManager", "Where the host's advert callbacks arrive."),
-            engine::fieldsOf<Add30AD>("Add30AD", "Offers a video between rounds."), pause, video};
+            engine::fieldsOf<Add30AD>("Add30AD", "Offers a video between rounds."), pause, video,
+            engine::fieldsOf<PurchaseConfirm>(
+                "PurchaseConfirm", "The desktop's stand-in for a store: confirm a pack, nothing charged.")};
 }
 
 } // namespace game

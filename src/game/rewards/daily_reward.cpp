@@ -1,5 +1,7 @@
 #include "game/rewards/daily_reward.h"
 
+#include "engine/content/field_reader.h"
+#include "engine/content/resources.h"
 #include "engine/core/log.h"
 #include "engine/store/settings_store.h"
 
@@ -7,8 +9,11 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace game {
 namespace {
@@ -16,6 +21,7 @@ namespace {
 using LocalDate = engine::WallClock::LocalDate;
 
 constexpr std::string_view kDefaultRecord = "2017:12:20:-1";
+constexpr char kDailyRewardsFile[] = "rewards/daily_rewards.json";
 
 // One decimal integer as the record writes it: an optional minus, no leading zeros, no sign on 0.
 std::optional<int> readNumber(std::string_view text) {
@@ -89,14 +95,32 @@ std::optional<int> checkDaily(engine::SettingsStore& store) {
     return *offered;
 }
 
-std::optional<DailyCollect> collectDaily(engine::SettingsStore& store) {
+DailyRewards readDailyRewards(const nlohmann::json& doc) {
+    const engine::FieldReader root(doc, kDailyRewardsFile, "");
+    root.allowOnly({"comment", "coins"});
+    const std::vector<float> coins = root.numbers("coins");
+    if (coins.size() != kDailyCycle) root.fail("coins", "must list the coins of the six days");
+    DailyRewards out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        // Whole and within reach of a balance, so that even the doubled day cannot overflow it.
+        if (coins[i] != std::floor(coins[i]) || coins[i] < 1 || coins[i] > 1'000'000)
+            root.fail("coins", "day " + std::to_string(i + 1) + " must pay a whole number from 1 to 1000000");
+        out[i] = static_cast<int>(coins[i]);
+    }
+    return out;
+}
+
+DailyRewards loadDailyRewards() { return readDailyRewards(engine::Resources::loadJson(kDailyRewardsFile)); }
+
+std::optional<DailyCollect> collectDaily(engine::SettingsStore& store, const DailyRewards& rewards,
+                                         int times) {
     const LocalDate now = today();
     auto paid = std::make_shared<std::optional<DailyCollect>>();
-    store.update([now, paid](engine::SettingsStore& s) {
+    store.update([now, paid, rewards, times](engine::SettingsStore& s) {
         paid->reset();
         const std::optional<int> index = dailyOffer(storedDailyRecord(s), now);
         if (!index) return;
-        const int coins = kDailyRewards[static_cast<std::size_t>(*index)];
+        const int coins = rewards[static_cast<std::size_t>(*index)] * std::max(1, times);
         const int balance = std::max(0, s.getInt("Coin", 0));
         s.setInt("Coin", balance > INT_MAX - coins ? INT_MAX : balance + coins);
         s.setString(kDailyRewardKey, formatDailyRecord({now, *index}));

@@ -2,6 +2,8 @@
 
 #include "engine/time/wall_clock.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -17,8 +19,11 @@ namespace game {
 // The login reward: a six-day cycle that advances one step per day on which a reward is collected,
 // however many calendar days lie between.
 inline constexpr int kDailyCycle = 6;
-// Coins paid on each day index of the cycle.
-inline constexpr std::array<int, kDailyCycle> kDailyRewards{100, 200, 300, 500, 800, 1500};
+// Coins paid on each day index of the cycle, as content/rewards/daily_rewards.json gives them.
+using DailyRewards = std::array<int, kDailyCycle>;
+// Throws engine::ContentError unless "coins" lists exactly six whole numbers above 0.
+DailyRewards readDailyRewards(const nlohmann::json& doc);
+DailyRewards loadDailyRewards();
 
 inline constexpr char kDailyRewardKey[] = "DailyReward";
 // The local date ("2025:1:9") of the last day whose free spin was granted: the spin comes once per
@@ -50,8 +55,9 @@ struct DailyCollect {
     int index = 0;
     int coins = 0;
 };
-// Pays the day on offer and stores the record; nothing when no day is on offer (already collected,
-// also by another copy of the game).
-std::optional<DailyCollect> collectDaily(engine::SettingsStore& store);
+// Pays the day on offer (`times` its coins: 2 for the doubled collection) and stores the record;
+// nothing when no day is on offer (already collected, also by another copy of the game).
+std::optional<DailyCollect> collectDaily(engine::SettingsStore& store, const DailyRewards& rewards,
+                                         int times = 1);
 
 } // namespace game

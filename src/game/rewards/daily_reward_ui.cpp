@@ -1,11 +1,14 @@
 #include "game/rewards/daily_reward_ui.h"
 
+#include "engine/content/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/host/host_activity.h"
 #include "engine/store/settings.h"
+#include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "game/ads/open_ad.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/rewards/daily_reward.h"
@@ -42,6 +45,13 @@ void LoginItem::ClickItem() {
 
 void DailyRewardUI::awake() {
     live() = this;
+    try {
+        rewards_ = loadDailyRewards();
+    } catch (const engine::ContentError& e) {
+        engine::Log::error("daily reward: {}; no day is offered until it is mended", e.what());
+    }
+    registerMessage("CollectX2Reward", [this] { CollectX2Reward(); });
+    registerMessage("CollectX2Reward_CallBack", [this] { CollectX2Reward_CallBack(); });
     registerMessage("OpenGift", [this] { OpenGift(); });
     registerMessage("ShowDailyLoginReward", [this] { ShowDailyLoginReward(); });
     registerMessage("CollectReward", [this] { CollectReward(); });
@@ -56,6 +66,7 @@ void DailyRewardUI::start() { CheckDaily(); }
 void DailyRewardUI::CheckDaily() {
     if (checked) return;
     checked = true;
+    if (!rewards_) return;
     checkOrder = checkDaily(engine::Settings::store());
     offeredAtStart = checkOrder;
     if (checkOrder) ShowDailyLoginReward();
@@ -64,9 +75,12 @@ void DailyRewardUI::CheckDaily() {
 void DailyRewardUI::ShowDailyLoginReward() {
     // Re-opened after collecting, the panel shows where the cycle stands and pays nothing more.
     const int today = checkOrder ? *checkOrder : -1;
-    for (std::size_t d = 0; d < listLoginItem.size() && d < kDailyRewards.size(); ++d)
-        if (listLoginItem[d]) listLoginItem[d]->setItem(kDailyRewards[d], static_cast<int>(d), today);
+    if (rewards_)
+        for (std::size_t d = 0; d < listLoginItem.size() && d < rewards_->size(); ++d)
+            if (listLoginItem[d]) listLoginItem[d]->setItem((*rewards_)[d], static_cast<int>(d), today);
     if (collectButton) collectButton->setActive(checkOrder.has_value());
+    if (doubleButton) doubleButton->setActive(checkOrder.has_value());
+    if (buttonRow) buttonRow->reposition();
     if (loginRewardPanel) loginRewardPanel->setActive(true);
 }
 
@@ -78,7 +92,20 @@ std::optional<int> DailyRewardUI::CollectReward() {
     engine::Log::info("AD");
     // The host's interstitial; whatever it does, the reward is paid.
     engine::HostActivity::call("ShowCollect");
-    const std::optional<DailyCollect> paid = collectDaily(engine::Settings::store());
+    return collect(1);
+}
+
+void DailyRewardUI::CollectX2Reward() {
+    if (!checkOrder) return;
+    engine::Log::info("AD");
+    OpenAD::Instance().ADVideo(kDoublePlacement, {}, &object());
+}
+
+std::optional<int> DailyRewardUI::CollectX2Reward_CallBack() { return collect(2); }
+
+std::optional<int> DailyRewardUI::collect(int times) {
+    if (!rewards_) return std::nullopt;
+    const std::optional<DailyCollect> paid = collectDaily(engine::Settings::store(), *rewards_, times);
     checkOrder.reset();
     HideDailyPanel();
     if (!paid) return std::nullopt;

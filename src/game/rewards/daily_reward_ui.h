@@ -3,11 +3,14 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+#include "game/rewards/daily_reward.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+class Grid;
 class Label;
 class SceneObject;
 class Sprite;
@@ -36,6 +39,10 @@ public:
     engine::Ref<engine::SceneObject> loginRewardPanel;
     std::vector<engine::Ref<LoginItem>> listLoginItem;
     engine::Ref<engine::SceneObject> collectButton;
+    // The doubled collection, paid when a rewarded break ran to its end; shown with collect.
+    engine::Ref<engine::SceneObject> doubleButton;
+    // The row of buttons, centred again when the collect buttons come or go.
+    engine::Ref<engine::Grid> buttonRow;
 
     // The menu scene's live panel, if one is loaded.
     static DailyRewardUI* current();
@@ -51,12 +58,24 @@ public:
     void HideDailyPanel();
     // Pays the offered day; the coins paid, or nothing when no day was on offer.
     std::optional<int> CollectReward();
+    // Asks the host for the rewarded break that doubles the day's coins.
+    void CollectX2Reward();
+    // The break ran to its end: twice the day's coins, if the day is still on offer.
+    std::optional<int> CollectX2Reward_CallBack();
+
+    static constexpr const char* kDoublePlacement = "WatchVideoDoubleDaily";
 
     // The day index offered when the menu started; nothing once collected or when none was.
     std::optional<int> checkOrder;
     // What the menu started with, kept after a collect (the headless report shows both).
     std::optional<int> offeredAtStart;
     bool checked = false;
+
+private:
+    std::optional<int> collect(int times);
+    // The coins of the six days; nothing when the table is broken (then nothing is offered, and the
+    // record is left as it is for a game whose table reads).
+    std::optional<DailyRewards> rewards_;
 };
 
 } // namespace game

@@ -6,9 +6,13 @@
 #include "engine/time/time.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/sprite_atlas.h"
+#include "game/ads/open_ad.h"
+#include "game/menus/item_pictures.h"
 #include "game/menus/menu_ui_controller.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
+#include "game/rewards/reward_sprites.h"
 
 #include <cmath>
 #include <glm/vec3.hpp>
@@ -22,6 +26,7 @@ void show(const engine::Ref<engine::SceneObject>& o, bool on) {
 } // namespace
 
 void LuckySpinUI::awake() {
+    ensureRewardSprites();
     try {
         wheel_ = loadLuckyWheel();
     } catch (const engine::ContentError& e) {
@@ -36,7 +41,8 @@ void LuckySpinUI::awake() {
         {"FreeSpinNow", &LuckySpinUI::FreeSpinNow},
         {"Purchase1Spins", &LuckySpinUI::Purchase1Spins},
         {"Purchase10Spins1", &LuckySpinUI::Purchase10Spins1},
-        {"Purchase10Spins", &LuckySpinUI::Purchase10Spins}};
+        {"Purchase10Spins", &LuckySpinUI::Purchase10Spins},
+        {"WatchVideoFreeSpin", &LuckySpinUI::WatchVideoFreeSpin}};
     for (const auto& entry : ops) registerMessage(entry.first, [this, op = entry.second] { (this->*op)(); });
 }
 
@@ -89,6 +95,15 @@ void LuckySpinUI::Purchase10Spins() {
     refreshSpinLeft();
 }
 
+void LuckySpinUI::WatchVideoFreeSpin() {
+    engine::Log::info("AD");
+    OpenAD::Instance().ADVideo("WatchVideoPurchase10Spins", {}, &object());
+}
+
+void LuckySpinUI::highlight(int slot) {
+    for (std::size_t i = 0; i < anhSang.size(); ++i) show(anhSang[i], static_cast<int>(i) == slot);
+}
+
 void LuckySpinUI::StartSpin() {
     std::vector<int> seeds;
     for (const WheelSlot& w : wheel_) seeds.push_back(w.seed);
@@ -97,6 +112,7 @@ void LuckySpinUI::StartSpin() {
     chosen_ = *slot;
     engine::Log::info("lucky spin: slot {}", chosen_);
     show(panelPrize, false);
+    highlight(-1);
     motion_.start(wheel_[static_cast<std::size_t>(chosen_)].angle, engine::Random::range(700.f, 1000.f),
                   engine::Random::range(6, 8), engine::Random::range(-5, 5));
 }
@@ -122,6 +138,13 @@ void LuckySpinUI::TakePrize(int slot) {
     const SpinPrize prize = paySpinPrize(*p, code, pool ? *pool : none,
                                          [](int count) { return engine::Random::range(0, count); });
     const bool item = !prize.token.empty();
+    highlight(slot);
+    if (item && sprIcon) {
+        // The pictures are drawn from the items' templates the first time something needs them.
+        if (data && !engine::SpriteAtlas::shared().has(prize.icon)) ItemPictures::ensure(*data);
+        sprIcon->setSpriteName(prize.icon);
+        sprIcon->makePixelPerfect();
+    }
     show(groupItem, item);
     show(groupCoin, prize.coins > 0);
     if (lbNumCoin) lbNumCoin->setText("+" + std::to_string(prize.coins));

@@ -22,6 +22,10 @@ public:
     // Shown when 10 spins cost more than the balance and the menu has no not-enough-coins panel.
     engine::Ref<engine::SceneObject> notEnough;
     engine::Ref<engine::Label> lbSpinleft, lbNumCoin, lbName, lbTime;
+    // The item prize's picture ("kit2"), shown at its own size.
+    engine::Ref<engine::Sprite> sprIcon;
+    // One highlight per slot, in slot order: the winning one lights up when the prize is paid.
+    std::vector<engine::Ref<engine::SceneObject>> anhSang;
     // The free-spin button's face: grey while the count runs, green once it is ready.
     engine::Ref<engine::Sprite> sprButton;
 
@@ -37,6 +41,8 @@ public:
     void Purchase1Spins();
     void Purchase10Spins1();
     void Purchase10Spins();
+    // Asks the host for the rewarded break that pays 10 spins (one of the breaks that share a wait).
+    void WatchVideoFreeSpin();
 
     bool spinning() const { return motion_.spinning(); }
     const std::vector<WheelSlot>& slots() const { return wheel_; }
@@ -45,6 +51,7 @@ private:
     void StartSpin();
     void TakePrize(int slot);
     void refreshSpinLeft();
+    void highlight(int slot);
 
     std::vector<WheelSlot> wheel_;
     WheelMotion motion_;

@@ -16,7 +16,7 @@ struct Receiver : Component {
     std::vector<std::string> received;
     void awake() override {
         for (const char* op : {"AddCoin_CallBack", "AddcoinVideo_CallBack", "Purchase1Spins",
-                               "ResetVideo_CallBack", "WatchAdTryOnceMore_CallBack"})
+                               "ResetVideo_CallBack", "WatchAdTryOnceMore_CallBack", "DonePurchase"})
             registerMessage(op, [this, op] { received.push_back(op); });
     }
 };
@@ -238,5 +238,42 @@ TEST(PlacementTable, EveryVideoHasItsCompletion) {
     for (const auto& p : placements)
         if (p.limited) limited.insert(p.method);
     EXPECT_EQ(limited, (std::set<std::string>{"WatchVideoAddCoin", "WatchVidoeAddcoinVideo_CallBack",
-                                              "WatchVideoPurchase1Spins", "WatchVideoPurchase10Spins"}));
+                                              "WatchVideoPurchase1Spins", "WatchVideoPurchase10Spins",
+                                              "WatchVideoDoubleDaily"}));
+}
+
+// A pack is granted through the host's store: on the desktop a confirmation stands in for it, and
+// only a yes sends the completion, once, to the one that asked, however often Get was pressed.
+TEST_F(HostFixture, APurchaseCompletesOnlyOnTheConfirmation) {
+    struct Case {
+        DesktopHost::Mode mode;
+        bool presenter;
+        bool answer;
+        std::size_t completions; // after two presses
+    };
+    for (const Case& c :
+         {Case{DesktopHost::Mode::Instant, true, false, 2}, Case{DesktopHost::Mode::None, true, true, 0},
+          Case{DesktopHost::Mode::Desktop, false, false, 2}, // headless: the call is the yes
+          Case{DesktopHost::Mode::Desktop, true, false, 0},
+          Case{DesktopHost::Mode::Desktop, true, true, 1}}) {
+        asker->received.clear();
+        auto host = std::make_unique<DesktopHost>(c.mode, loadPlacements());
+        std::vector<std::function<void(bool)>> asked;
+        if (c.presenter)
+            host->setPurchasePresenter([&asked](const Placement& p, std::function<void(bool)> done) {
+                EXPECT_TRUE(p.purchase);
+                asked.push_back(std::move(done));
+                return true;
+            });
+        HostActivity::setHost(std::move(host));
+        HostActivity::call("PurchaseStarterPack", &asker->object());
+        HostActivity::call("PurchaseStarterPack", &asker->object());
+        // One question on screen at a time, answered here.
+        EXPECT_LE(asked.size(), 1u);
+        for (auto& done : asked) done(c.answer);
+        HostActivity::update(20.0f);
+        EXPECT_EQ(asker->received.size(), c.completions) << static_cast<int>(c.mode) << c.presenter;
+        for (const std::string& op : asker->received) EXPECT_EQ(op, "DonePurchase");
+        EXPECT_TRUE(bystander->received.empty());
+    }
 }

@@ -1,15 +1,19 @@
 #include "game/rewards/daily_reward.h"
 
+#include "engine/content/content_error.h"
 #include "engine/store/settings_store.h"
 #include "engine/time/wall_clock.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace game {
 namespace {
 
 using engine::WallClock;
 using LocalDate = WallClock::LocalDate;
+
+const DailyRewards kCoins{100, 200, 300, 500, 800, 1500};
 
 // Sets the one clock to noon, local time, of the given day.
 void setToday(int y, int m, int d) {
@@ -60,14 +64,37 @@ TEST_F(DailyRewardTest, CollectingPaysTheDayStoresTheRecordAndOffersNothingMoreT
     store.setInt("Coin", 50);
     setToday(2025, 1, 9);
     EXPECT_EQ(checkDaily(store), 2);
-    const std::optional<DailyCollect> paid = collectDaily(store);
+    const std::optional<DailyCollect> paid = collectDaily(store, kCoins);
     ASSERT_TRUE(paid);
     EXPECT_EQ(paid->index, 2);
-    EXPECT_EQ(store.getInt("Coin"), 50 + kDailyRewards[2]);
+    EXPECT_EQ(store.getInt("Coin"), 50 + kCoins[2]);
     EXPECT_EQ(store.getString(kDailyRewardKey), "2025:1:9:2");
     EXPECT_EQ(checkDaily(store), std::nullopt);
-    EXPECT_FALSE(collectDaily(store)); // a second press pays nothing
-    EXPECT_EQ(store.getInt("Coin"), 50 + kDailyRewards[2]);
+    EXPECT_FALSE(collectDaily(store, kCoins)); // a second press pays nothing
+    // Nor does a doubled collection whose break ended after the plain one was taken.
+    EXPECT_FALSE(collectDaily(store, kCoins, 2));
+    EXPECT_EQ(store.getInt("Coin"), 50 + kCoins[2]);
+}
+
+TEST_F(DailyRewardTest, TheDoubledCollectionPaysTwiceTheDayOnceAndStoresTheSameRecord) {
+    store.setString(kDailyRewardKey, "2025:1:8:5");
+    setToday(2025, 1, 9);
+    const std::optional<DailyCollect> paid = collectDaily(store, kCoins, 2);
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->index, 0);
+    EXPECT_EQ(paid->coins, 2 * kCoins[0]);
+    EXPECT_EQ(store.getInt("Coin"), 2 * kCoins[0]);
+    EXPECT_EQ(store.getString(kDailyRewardKey), "2025:1:9:0");
+    EXPECT_FALSE(collectDaily(store, kCoins));
+}
+
+TEST(DailyRewardTable, TheShippedTableReadsAndBrokenOnesAreRefused) {
+    EXPECT_EQ(loadDailyRewards(), kCoins);
+    for (const char* bad :
+         {R"({"coins": [100, 200, 300, 500, 800]})", R"({"coins": [0, 200, 300, 500, 800, 1500]})",
+          R"({"coins": [100, 2.5, 300, 500, 800, 1500]})", R"({"coins": "100"})",
+          R"({"coins": [100, 200, 300, 500, 800, 1500], "coin": 1})", "{}"})
+        EXPECT_THROW(readDailyRewards(nlohmann::json::parse(bad)), engine::ContentError) << bad;
 }
 
 TEST_F(DailyRewardTest, TheDaysFreeSpinComesOnceHoweverOftenTheMenuLoads) {
@@ -81,7 +108,7 @@ TEST_F(DailyRewardTest, TheDaysFreeSpinComesOnceHoweverOftenTheMenuLoads) {
     setToday(2025, 1, 10);
     EXPECT_EQ(checkDaily(store), 0);
     EXPECT_EQ(store.getInt("Spin"), 2);
-    ASSERT_TRUE(collectDaily(store));
+    ASSERT_TRUE(collectDaily(store, kCoins));
     setToday(2025, 1, 11);
     EXPECT_EQ(checkDaily(store), 1);
     EXPECT_EQ(store.getInt("Spin"), 3);
@@ -91,7 +118,7 @@ TEST_F(DailyRewardTest, AnUnreadableRecordCountsAsLongAgoAndIsReplacedByTheNextC
     store.setString(kDailyRewardKey, "garbage:::");
     setToday(2025, 1, 9);
     EXPECT_EQ(checkDaily(store), 0);
-    ASSERT_TRUE(collectDaily(store));
+    ASSERT_TRUE(collectDaily(store, kCoins));
     EXPECT_EQ(store.getString(kDailyRewardKey), "2025:1:9:0");
 }
 

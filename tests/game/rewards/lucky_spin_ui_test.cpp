@@ -11,7 +11,12 @@
 #include "game/progression/player_persistent_data.h"
 #include "game/rewards/lucky_spin_ui.h"
 
+#include "engine/ui/sprite.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -56,12 +61,24 @@ TEST_F(LuckySpinScreen, AStoredSpinTurnsTheWheelOnceAndShowsThePrizeWhenItStops)
     spin->SpinNormal();
     spin->FreeSpinNow();
     EXPECT_EQ(player->Spin(), 5);
+    for (const auto& glow : spin->anhSang) EXPECT_FALSE(glow->activeSelf());
     seconds(20);
     EXPECT_FALSE(spin->spinning());
     const int coins = player->Coin();
     const bool item = player->listShopItemOwned().size() > 2;
     // Coins or an item show the prize panel; the empty slot pays nothing and shows none.
     EXPECT_EQ(spin->panelPrize->activeSelf(), coins > 0 || item);
+    // The winning slot, and only it, lights up; an item shows its own picture.
+    ASSERT_EQ(spin->anhSang.size(), spin->slots().size());
+    EXPECT_EQ(std::count_if(spin->anhSang.begin(), spin->anhSang.end(),
+                            [](const auto& g) { return g && g->activeSelf(); }),
+              1);
+    if (item) {
+        const std::string token = player->listShopItemOwned().back();
+        std::string icon;
+        for (char c : token) icon += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(spin->sprIcon->spriteName(), icon);
+    }
 }
 
 TEST_F(LuckySpinScreen, TenSpinsShortOfCoinsChangeNothingAndSaySo) {

@@ -1,0 +1,77 @@
+#include "engine/app/app.h"
+#include "engine/core/scene.h"
+#include "engine/host/host_activity.h"
+#include "engine/store/settings.h"
+#include "engine/time/time.h"
+#include "engine/ui/grid.h"
+#include "game/game_components.h"
+#include "game/progression/player_persistent_data.h"
+#include "game/rewards/daily_reward_ui.h"
+#include "game/systems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The daily panel in the menu scene on a first day (the default record offers day index 0), with a
+// host that records what it is asked for.
+struct DailyPanel : ::testing::Test {
+    std::unique_ptr<engine::App> app;
+    engine::RecordingHost* host = nullptr;
+    game::DailyRewardUI* daily = nullptr;
+
+    void SetUp() override {
+        engine::AppOptions o;
+        o.headless = true;
+        app = std::make_unique<engine::App>(o);
+        game::registerMenuComponents();
+        auto recording = std::make_unique<engine::RecordingHost>();
+        host = recording.get();
+        engine::HostActivity::setHost(std::move(recording));
+        ASSERT_NE(game::ensurePersistentSystems(app->scenes().current()), nullptr);
+        ASSERT_TRUE(app->scenes().loadScene("menu"));
+        app->runHeadless({}, 2);
+        daily = game::DailyRewardUI::current();
+        ASSERT_NE(daily, nullptr);
+    }
+    void TearDown() override {
+        engine::HostActivity::setHost(nullptr);
+        app.reset();
+        engine::Time::reset();
+    }
+};
+
+TEST_F(DailyPanel, TheDoubledCollectionPaysTwiceTheDayWhenItsBreakRanOut) {
+    ASSERT_EQ(daily->checkOrder, 0);
+    ASSERT_TRUE(daily->doubleButton && daily->doubleButton->activeSelf());
+    host->calls.clear(); // the menu's own interstitial
+    daily->CollectX2Reward();
+    ASSERT_EQ(host->calls.size(), 1u);
+    EXPECT_EQ(host->calls[0].method, game::DailyRewardUI::kDoublePlacement);
+    ASSERT_TRUE(host->calls[0].requester);
+    auto* player = game::PlayerPersistentData::instance();
+    EXPECT_EQ(player->Coin(), 0); // nothing before the break ran out
+    host->calls[0].requester->sendMessage("CollectX2Reward_CallBack");
+    EXPECT_EQ(player->Coin(), 200);
+    EXPECT_FALSE(daily->loginRewardPanel->activeSelf());
+    // Paid once: a late second answer, or the plain collect, pays nothing more.
+    host->calls[0].requester->sendMessage("CollectX2Reward_CallBack");
+    daily->CollectReward();
+    EXPECT_EQ(player->Coin(), 200);
+}
+
+TEST_F(DailyPanel, WithNothingOnOfferOnlyLaterShowsAndItSitsInTheMiddle) {
+    ASSERT_TRUE(daily->buttonRow);
+    engine::SceneObject* later = nullptr;
+    for (const auto& c : daily->buttonRow->object().children())
+        if (c->name() == "Close") later = c.get();
+    ASSERT_NE(later, nullptr);
+    EXPECT_GT(later->transform().localPosition().x, 100.0f); // third of three
+    daily->CollectReward();
+    daily->OpenGift();
+    EXPECT_FALSE(daily->collectButton->activeSelf());
+    EXPECT_FALSE(daily->doubleButton->activeSelf());
+    EXPECT_NEAR(later->transform().localPosition().x, 0.0f, 1.0f);
+}
+
+} // namespace
