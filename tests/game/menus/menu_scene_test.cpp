@@ -75,7 +75,7 @@ TEST_F(MenuSceneTest, ARoundLeftThroughLevelsComesBackToTheList) {
     EXPECT_FALSE(shown(menu->menuPanel));
     EXPECT_EQ(calls("ShowLevelsAD"), 1);
     ASSERT_TRUE(menu->lstLevelItem);
-    EXPECT_EQ(menu->lstLevelItem->size(), 3u);
+    EXPECT_EQ(menu->lstLevelItem->size(), data->levelList.size()) << "one card per level of the catalogue";
 }
 
 TEST_F(MenuSceneTest, TheMainMenuHidesRemoveAdsAndTogglesSoundAndSlowMotion) {

@@ -50,7 +50,7 @@ TEST(PanelMissionLayout, EveryLevelsMissionFitsThePanelInAllFiveLanguages) {
         engine::Settings::store().setInt(m.prefKey(), m.requireTime);
         missions.push_back(m);
     }
-    ASSERT_EQ(missions.size(), 3u);
+    ASSERT_GE(missions.size(), 3u) << "at least the first three levels";
 
     const std::pair<const char*, const game::LanguagePack*> packs[] = {{"en", &data.langEN},
                                                                        {"ru", &data.langRUS},
