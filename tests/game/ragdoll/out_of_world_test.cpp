@@ -92,6 +92,7 @@ TEST_P(LevelContent, IsWalledAtBothEndsWithGroundUnderEveryColumn) {
         ASSERT_GT(groundTop(x), -1e8f) << "no ground under x = " << x;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelContent, ::testing::Values(0, 1, 2, 11, 12, 13, 14, 15, 16, 17, 18));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelContent,
+                         ::testing::Values(0, 1, 2, 11, 12, 13, 14, 15, 16, 17, 18));
 
 } // namespace
