@@ -7,8 +7,10 @@
 #include "game/hazards/hazards_components.h"
 #include "game/hazards/pin_wheel.h"
 #include "game/hazards/piston.h"
+#include "game/hazards/respawn_spot.h"
 #include "game/hazards/saw.h"
 #include "game/hazards/steam.h"
+#include "game/hazards/trampoline.h"
 #include "game/ragdoll/kit_fields.h"
 #include "game/round/prop_fields.h"
 
@@ -78,7 +80,23 @@ engine::ComponentTables movingHazardComponents() {
         .number("launchForce", &PinWheel::launchForce, 600.0f, Range::from(0, bounds::kForce).named("force"))
         .note("upward force while it lifts");
 
-    return {saw, piston, boxing, bumper, bouncy, steam, pinWheel};
+    auto trampoline = engine::fieldsOf<Trampoline>("Trampoline", "A sprung bed that throws back along its up "
+                                                                 "axis every body that lands on it.");
+    trampoline->number("bounce", &Trampoline::bounce, 0.9f, Range::from(0, 3))
+        .note("share of the landing speed given back")
+        .number("boost", &Trampoline::boost, 4.0f, Range::from(0, 1000))
+        .note("speed added to every bounce")
+        .number("maxSpeed", &Trampoline::maxSpeed, 40.0f, Range::from(0, 1000))
+        .note("the most speed a body leaves with")
+        .number("restSpeed", &Trampoline::restSpeed, 3.0f, Range::from(0, 1000))
+        .note("a slower landing is not thrown back");
+
+    auto respawn = engine::fieldsOf<RespawnSpot>("RespawnSpot", "Builds a fresh copy of a level piece here "
+                                                                "for every round.");
+    templateField(*respawn, "prefab", &RespawnSpot::prefab, "level piece template");
+    respawn->required();
+
+    return {saw, piston, boxing, bumper, bouncy, steam, pinWheel, trampoline, respawn};
 }
 
 } // namespace game

@@ -92,6 +92,6 @@ TEST_P(LevelContent, IsWalledAtBothEndsWithGroundUnderEveryColumn) {
         ASSERT_GT(groundTop(x), -1e8f) << "no ground under x = " << x;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelContent, ::testing::Range(0, 11));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelContent, ::testing::Range(0, 19));
 
 } // namespace
