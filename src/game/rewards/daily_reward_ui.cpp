@@ -69,7 +69,10 @@ void DailyRewardUI::CheckDaily() {
     if (!rewards_) return;
     checkOrder = checkDaily(engine::Settings::store());
     offeredAtStart = checkOrder;
-    if (checkOrder) ShowDailyLoginReward();
+    // A menu that comes back onto the level list (after a round) keeps the offer for the main menu
+    // instead of opening the panel behind the list; the Daily button still shows it.
+    const GameFlowData* flow = GameFlowData::instance();
+    if (checkOrder && !(flow && flow->loadLevelsList)) ShowDailyLoginReward();
 }
 
 void DailyRewardUI::ShowDailyLoginReward() {

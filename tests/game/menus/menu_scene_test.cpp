@@ -10,9 +10,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_cache.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/widget.h"
 #include "game/game_components.h"
 #include "game/lang/ingame_multilang.h"
 #include "game/lang/lang_label.h"
@@ -78,6 +80,27 @@ TEST_F(MenuSceneTest, ARoundLeftThroughLevelsComesBackToTheList) {
     ASSERT_TRUE(menu->lstLevelItem);
     // Every level the catalogue lists has its entry: none of them failed to load.
     EXPECT_EQ(menu->lstLevelItem->size(), engine::Resources::loadJson("catalogue.json")["levels"].size());
+}
+
+// However many levels there are, the list opens on the first card and scrolls to the last one.
+TEST_F(MenuSceneTest, TheLevelListOpensOnTheFirstLevelAndScrollsToTheLast) {
+    data->loadLevelsList = true;
+    MenuUIController* menu = enterMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->lstLevelItem && menu->lstLevelItem->size() >= 2);
+    ASSERT_TRUE(menu->levelScrollview);
+    auto inView = [&](std::size_t i) {
+        app->runHeadless({}, 1);
+        engine::OffscreenCanvas canvas(1280, 720);
+        app->scenes().current().system<engine::UiSystem>().draw(canvas);
+        const engine::Widget* card = (*menu->lstLevelItem)[i]->object().getComponent<engine::Widget>();
+        if (!card || !card->layout().laidOut) return false;
+        const engine::PixelRect c = card->screenRect(), v = menu->levelScrollview->screenRect();
+        return c.x >= v.x - 1.0f && c.x + c.w <= v.x + v.w + 1.0f;
+    };
+    EXPECT_TRUE(inView(0));
+    menu->levelScrollview->setScrollPosition(menu->levelScrollview->maxScroll());
+    EXPECT_TRUE(inView(menu->lstLevelItem->size() - 1));
 }
 
 TEST_F(MenuSceneTest, TheMainMenuHidesRemoveAdsAndTogglesSoundAndSlowMotion) {

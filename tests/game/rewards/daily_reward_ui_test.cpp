@@ -5,6 +5,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/grid.h"
 #include "game/game_components.h"
+#include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/rewards/daily_reward_ui.h"
 #include "game/systems.h"
@@ -19,6 +20,7 @@ struct DailyPanel : ::testing::Test {
     std::unique_ptr<engine::App> app;
     engine::RecordingHost* host = nullptr;
     game::DailyRewardUI* daily = nullptr;
+    bool backFromRound = false; // the menu comes back onto the level list
 
     void SetUp() override {
         engine::AppOptions o;
@@ -28,7 +30,9 @@ struct DailyPanel : ::testing::Test {
         auto recording = std::make_unique<engine::RecordingHost>();
         host = recording.get();
         engine::HostActivity::setHost(std::move(recording));
-        ASSERT_NE(game::ensurePersistentSystems(app->scenes().current()), nullptr);
+        game::GameFlowData* flow = game::ensurePersistentSystems(app->scenes().current());
+        ASSERT_NE(flow, nullptr);
+        flow->loadLevelsList = backFromRound;
         ASSERT_TRUE(app->scenes().loadScene("menu"));
         app->runHeadless({}, 2);
         daily = game::DailyRewardUI::current();
@@ -72,6 +76,20 @@ TEST_F(DailyPanel, WithNothingOnOfferOnlyLaterShowsAndItSitsInTheMiddle) {
     EXPECT_FALSE(daily->collectButton->activeSelf());
     EXPECT_FALSE(daily->doubleButton->activeSelf());
     EXPECT_NEAR(later->transform().localPosition().x, 0.0f, 1.0f);
+}
+
+// Back from a round the menu opens on the level list: the day's panel does not open behind it, and
+// the offer waits for the Daily button.
+struct DailyPanelBackFromRound : DailyPanel {
+    DailyPanelBackFromRound() { backFromRound = true; }
+};
+
+TEST_F(DailyPanelBackFromRound, TheOfferWaitsBehindTheDailyButton) {
+    EXPECT_EQ(daily->checkOrder, 0);
+    EXPECT_FALSE(daily->loginRewardPanel->activeSelf());
+    daily->OpenGift();
+    EXPECT_TRUE(daily->loginRewardPanel->activeSelf());
+    EXPECT_TRUE(daily->collectButton->activeSelf());
 }
 
 } // namespace
