@@ -64,11 +64,20 @@ bool wantsWheel(const PointerTarget& t) { return t.wantsWheel(); }
 
 PointerTarget* asPointerTarget(Component* c) { return c ? dynamic_cast<PointerTarget*>(c) : nullptr; }
 
+namespace {
+float g_userScale = 1.0f;
+}
+
+void UiSystem::setUserScale(float scale) {
+    if (std::isfinite(scale)) g_userScale = std::clamp(scale, 0.5f, 2.0f);
+}
+float UiSystem::userScale() { return g_userScale; }
+
 float UiSystem::scale() const {
     const float byHeight = screen_.y / kReferenceSize.y;
     const float s =
         mode_ == ScaleMode::MatchHeight ? byHeight : std::min(screen_.x / kReferenceSize.x, byHeight);
-    return s > 0.0f ? s : 1.0f;
+    return (s > 0.0f ? s : 1.0f) * g_userScale;
 }
 
 void UiSystem::layout() {

@@ -33,8 +33,11 @@ public:
     glm::vec2 screenSize() const { return screen_; }
     void setScaleMode(ScaleMode mode) { mode_ = mode; }
     ScaleMode scaleMode() const { return mode_; }
-    // Pixels per reference unit at the current screen size.
+    // Pixels per reference unit at the current screen size, times the player's scale.
     float scale() const;
+    // The player's own enlargement of every interface (0.5..2; 1 fits the reference screen).
+    static void setUserScale(float scale);
+    static float userScale();
 
     // Places every active widget; draw and processInput call it themselves.
     void layout();
