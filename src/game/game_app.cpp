@@ -212,10 +212,7 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
 
     // Every controller of the run reads the player's keys (and a pad's buttons) of this window, also
     // one built by a later load.
-    const auto debugKeys = [] {
-        return DebugKeys{actionDown(GameAction::HideUi), actionDown(GameAction::Reset),
-                         actionDown(GameAction::Eject), actionDown(GameAction::UseKit)};
-    };
+    const auto debugKeys = playerRoundKeys;
     if (GameController* gc = GameController::instance.get()) gc->debugKeySource = debugKeys;
     ScreenshotScript script{o.screenshotsAt, 0.0};
     bool launched = false;

@@ -33,9 +33,6 @@ public:
     // The UI took this frame's press of `key` (Enter on a focused button): later readers see no
     // press, so one press never does two things.
     void consumeKeyDown(KeyCode key);
-    // Whether a game controller is connected (set by the app as pads come and go).
-    bool padConnected() const { return pads_ > 0; }
-    void setPadsConnected(int count) { pads_ = count; }
 
     // Pointer (the left mouse button).
     glm::vec2 pointerPosition() const { return pointer_; }
@@ -97,7 +94,6 @@ private:
     bool releaseEndsClaim_ = false;
     bool wheelClaimed_ = false;
     bool pointerOverUi_ = false;
-    int pads_ = 0;
 };
 
 } // namespace engine

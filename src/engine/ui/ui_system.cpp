@@ -133,6 +133,7 @@ void UiSystem::draw(Canvas& canvas) {
         w->draw(ctx);
     }
     canvas.setClip(std::nullopt);
+    if (focusShown_) drawFocus(canvas);
 }
 
 std::vector<Widget*> UiSystem::drawOrder() const {
@@ -166,9 +167,19 @@ void UiSystem::processInput(Input& input) {
         case InputEvent::Type::FocusLost:
             if (pressActive_) pointerUp(input, glm::vec2(-1e6f));
             break;
+        case InputEvent::Type::KeyDown:
+        case InputEvent::Type::KeyUp: focusKey(input, e); break;
         default: break;
         }
+        // The mouse moving takes over from the keys (a window sends a move on entering, too, so
+        // only a real change of place counts).
+        if (e.type == InputEvent::Type::PointerMove) {
+            if (glm::distance(e.position, focusPointer_) > 2.0f && focusPointer_.x >= 0.0f)
+                focusShown_ = false;
+            focusPointer_ = e.position;
+        }
     }
+    if (focusShown_) keepFocusReachable();
     const bool over = hitTest(input.pointerPosition()) != nullptr;
     input.setPointerOverUi(over);
     if (!pressActive_) setHover(findTarget(hitTest(input.pointerPosition()), wantsPress));

@@ -13,6 +13,7 @@
 namespace engine {
 
 class Input;
+struct InputEvent;
 class PointerTarget;
 
 // The UI of one scene: lays its widgets out for the screen size, draws them over the world and
@@ -46,6 +47,16 @@ public:
     // Routes the frame's pointer events to the widgets and claims what they took.
     void processInput(Input& input);
 
+    // Focus: arrows (or a pad's cross) move a visible outline between the buttons a click could
+    // reach, Enter (or the pad's A) presses and releases the focused one as a click would. The
+    // outline shows from the first arrow until the mouse moves; while it is hidden, Enter only
+    // brings it back and the pad's A is left to the game.
+    Component* focused() const { return focusShown_ ? focused_.get() : nullptr; }
+    // The buttons the focus can reach now, each at the centre the navigation measures from.
+    std::vector<Component*> focusCandidates();
+    void setFocus(Component* button);
+    void hideFocus() { focusShown_ = false; }
+
     // The topmost widget with an enabled hit area under a screen point, or nullptr.
     Widget* hitTest(glm::vec2 screenPoint) const;
     // Widgets in drawing order after the last layout.
@@ -65,6 +76,11 @@ private:
     void pointerUp(Input& input, glm::vec2 p);
     void wheel(Input& input, glm::vec2 p, glm::vec2 steps);
     void setHover(Component* target);
+    // Key events of the focus; true when the key was taken.
+    bool focusKey(Input& input, const InputEvent& e);
+    void moveFocus(glm::vec2 direction);
+    void keepFocusReachable();
+    void drawFocus(Canvas& canvas);
 
     Scene& scene_;
     glm::vec2 screen_ = kReferenceSize;
@@ -77,6 +93,11 @@ private:
     bool pressActive_ = false;
     glm::vec2 pressAt_{0.0f}, lastPointer_{0.0f};
     Ref<Component> hovered_;
+    Ref<Component> focused_;
+    bool focusShown_ = false;
+    bool focusPressing_ = false;
+    glm::vec2 focusPointer_{-1.0f};
+    glm::vec2 lastFocusCentre_{0.0f};
 };
 
 // The pointer target of a component, or nullptr.
