@@ -11,8 +11,10 @@ engine::Ref<BackOutPanel>& BackOutPanel::current() {
 
 BackOutPanel* BackOutPanel::open() {
     BackOutPanel* p = current().get();
-    return p && p->object().activeInHierarchy() ? p : nullptr;
+    return p && p->showing() ? p : nullptr;
 }
+
+bool BackOutPanel::showing() const { return object().activeInHierarchy(); }
 
 bool BackOutPanel::backOut() {
     BackOutPanel* p = open();

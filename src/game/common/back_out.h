@@ -19,6 +19,8 @@ protected:
     void closed();
     // Closes the panel or its innermost step; true when the key was used.
     virtual bool back() = 0;
+    // Whether the panel is on screen now.
+    virtual bool showing() const;
 
 private:
     static engine::Ref<BackOutPanel>& current();

@@ -110,6 +110,7 @@ engine::ComponentTables menuComponents() {
     auto settings = engine::fieldsOf<SettingsUI>(
         "SettingsUI",
         "The settings screen: volumes, display, interface size, gore, slow motion, focus pause, keys.");
+    settings->node("panel", &SettingsUI::panel).required().note("the screen, hidden until it is opened");
 
     return {loader, menu, level, showcase, shop, item, settings};
 }

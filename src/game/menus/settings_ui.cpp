@@ -91,11 +91,11 @@ void SettingsUI::onDestroy() {
     if (openScreen().get() == this) openScreen() = {};
 }
 
-bool SettingsUI::shown() const { return object().activeInHierarchy(); }
+bool SettingsUI::shown() const { return panel && panel->activeInHierarchy(); }
 
 void SettingsUI::Show() {
     waiting_.reset();
-    object().setActive(true);
+    if (panel) panel->setActive(true);
     openScreen() = engine::Ref<SettingsUI>(this);
     opened();
     refresh();
@@ -103,7 +103,7 @@ void SettingsUI::Show() {
 
 void SettingsUI::Hide() {
     waiting_.reset();
-    object().setActive(false);
+    if (panel) panel->setActive(false);
     closed();
 }
 
@@ -167,7 +167,7 @@ std::string SettingsUI::valueText(std::string_view row) const {
 }
 
 void SettingsUI::setRowText(std::string_view path, const std::string& value, std::optional<bool> on) {
-    engine::Transform* node = transform().find(path);
+    engine::Transform* node = panel ? panel->transform().find(path) : nullptr;
     if (!node) return;
     if (auto* label = node->object().getComponent<engine::Label>()) label->setText(value);
     if (!on) return;

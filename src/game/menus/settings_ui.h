@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
 #include "engine/input/input_event.h"
 #include "game/common/back_out.h"
 #include "game/common/game_settings.h"
@@ -17,6 +19,9 @@ namespace game {
 // key press (Esc or the pad's B gives up the wait).
 class SettingsUI : public BackOutPanel {
 public:
+    // The screen itself, shown and hidden; this component's object stays active.
+    engine::Ref<engine::SceneObject> panel;
+
     // The screen that is open, if any (tests and the headless menu).
     static SettingsUI* current();
 
@@ -36,6 +41,7 @@ public:
 
 protected:
     bool back() override;
+    bool showing() const override { return shown(); }
 
 private:
     void refresh();
