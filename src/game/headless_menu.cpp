@@ -75,7 +75,7 @@ nlohmann::json menuStateJson() {
                                                                : nlohmann::json(nullptr)}};
     const OnlineBonusController& bonus = OnlineBonusController::instance();
     out["onlineBonus"] = {{"nextReward", bonus.nextReward}, {"secondsLeft", bonus.GetTimeLeft()}};
-    out["settings"] = settingsJson(GameSettings::read());
+    out["options"] = settingsJson(GameSettings::read());
     return out;
 }
 
