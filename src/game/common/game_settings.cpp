@@ -178,6 +178,11 @@ void GameSettings::resetKeys() {
     changed();
 }
 
+std::string keyLabel(KeyCode key) {
+    if (key == KeyCode::Escape) return "Esc";
+    return std::string(engine::keyName(key));
+}
+
 bool actionDown(GameAction a) {
     const engine::Input* in = engine::Input::current();
     if (!in) return false;

@@ -83,6 +83,9 @@ private:
     static void changed();
 };
 
+// "Esc" for Escape, the key's own name otherwise: how a key is written on the screen.
+std::string keyLabel(engine::KeyCode key);
+
 // The player's key for an action went down / is held / went up this frame, or its pad button did.
 bool actionDown(GameAction a);
 bool actionUp(GameAction a);

@@ -51,11 +51,6 @@ engine::Ref<SettingsUI>& openScreen() {
 
 } // namespace
 
-std::string keyLabel(engine::KeyCode key) {
-    if (key == engine::KeyCode::Escape) return "Esc";
-    return std::string(engine::keyName(key));
-}
-
 SettingsUI* SettingsUI::current() {
     SettingsUI* s = openScreen().get();
     return s && s->shown() ? s : nullptr;

@@ -52,7 +52,4 @@ private:
     engine::Subscription changes_;
 };
 
-// "Esc" for Escape, the key's own name otherwise.
-std::string keyLabel(engine::KeyCode key);
-
 } // namespace game

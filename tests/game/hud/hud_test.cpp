@@ -10,6 +10,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
 #include "game/common/game_settings.h"
+#include "game/common/key_hint.h"
 #include "game/common/language_pack.h"
 #include "game/hud/endgame_ui_controller.h"
 #include "game/hud/hud_fixture.h"
@@ -402,6 +403,14 @@ TEST_F(HudTest, TheSettingsOverThePauseCloseFirstOnEscAndARoundLaunchesOnTheRebo
     frameWith({engine::InputEvent::keyUp(engine::KeyCode::L)});
     EXPECT_EQ(game::GameSettings::read().key(game::GameAction::Launch), engine::KeyCode::L);
     EXPECT_EQ(settings->valueText("Launch"), "L");
+    int badges = 0;
+    for (game::KeyHint* hint : scenes.current().findObjectsOfType<game::KeyHint>(true))
+        if (hint->action == game::GameAction::Launch) {
+            ++badges;
+            EXPECT_EQ(hint->object().getComponent<engine::Label>()->text(), "L")
+                << "the launch button's badge follows";
+        }
+    EXPECT_EQ(badges, 1);
     EXPECT_EQ(gc->State(), GAMESTATE::PAUSE);
 
     frameWith({engine::InputEvent::keyDown(engine::KeyCode::Escape)});
