@@ -13,6 +13,8 @@
 #include "engine/ui/gallery.h"
 #include "game/ads/purchase_confirm.h"
 #include "game/ads/reward_break.h"
+#include "game/common/game_settings.h"
+#include "game/common/settings_applier.h"
 #include "game/content_check.h"
 #include "game/game_components.h"
 #include "game/game_options.h"
@@ -38,9 +40,10 @@
 namespace game {
 namespace {
 
+// --fullscreen and --windowed choose for this run; without them the stored option does.
 engine::WindowSettings windowSettings(const GameOptions& o) {
     engine::WindowSettings ws;
-    ws.fullscreen = o.app.fullscreen;
+    ws.fullscreen = o.app.fullscreen || (!o.app.windowed && GameSettings::read().fullscreen);
     return ws;
 }
 
@@ -208,12 +211,9 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     if (!app.scenes().loadScene(menuFirst ? "menu" : "gameplay")) return 1;
     bool panelOpened = !menuFirst || o.menu.empty() || o.menu == "main" || o.menu == "levels";
 
-    // Every controller of the run reads the keys of this window, also one built by a later load.
-    const auto debugKeys = [&app] {
-        const engine::Input& in = app.input();
-        return DebugKeys{in.keyDown(engine::KeyCode::S), in.keyDown(engine::KeyCode::D),
-                         in.keyDown(engine::KeyCode::E), in.keyDown(engine::KeyCode::R)};
-    };
+    // Every controller of the run reads the player's keys (and a pad's buttons) of this window, also
+    // one built by a later load.
+    const auto debugKeys = playerRoundKeys;
     if (GameController* gc = GameController::instance.get()) gc->debugKeySource = debugKeys;
     ScreenshotScript script{o.screenshotsAt, 0.0};
     bool launched = false;
@@ -272,7 +272,13 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
             if (frames > o.app.frames) app.quit();
         }
     };
+    // The option switches the window the moment it is stored; the run's own --fullscreen or
+    // --windowed only chose how the window opened.
+    setFullscreenSwitch([&app](bool on) {
+        if (engine::Window* w = app.window()) w->setFullscreen(on);
+    });
     const int code = app.runWindow(windowSettings(o), cb);
+    setFullscreenSwitch({});
     MenuUIController::quitGame = {};
     if (refused) return engine::kUsageError;
     return neverTaken(script) ? 1 : code;
@@ -302,6 +308,7 @@ int runGame(int argc, char** argv) {
     if (options.now) engine::WallClock::startAt(*options.now);
     registerGameComponents();
     registerMenuComponents();
+    installSettingsApplier();
     if (auto* host = dynamic_cast<engine::DesktopHost*>(engine::HostActivity::host());
         host && options.app.host == "desktop") {
         host->setPresenter(RewardBreak::present);

@@ -63,12 +63,13 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     auto* level =
         cli.add_option("--level", o.level, "Level to play (its level id); a window then skips the menu");
     cli.add_option("--menu", o.menu,
-                   "Start in the menu with this panel open: main, levels, shop, achievements, daily, spin or "
-                   "offers; with "
+                   "Start in the menu with this panel open: main, levels, shop, achievements, daily, spin, "
+                   "offers or settings; with "
                    "--headless print the player's state as JSON (and save the panel with --frames N "
                    "--screenshot FILE)")
         ->type_name("PANEL")
-        ->check(CLI::IsMember({"main", "levels", "shop", "achievements", "daily", "spin", "offers"}));
+        ->check(
+            CLI::IsMember({"main", "levels", "shop", "achievements", "daily", "spin", "offers", "settings"}));
     cli.add_option("--doll", o.doll, "Doll to play (catalogue id)");
     cli.add_option("--vehicle", o.vehicle, "Vehicle to ride (catalogue id, -1 for none)");
     cli.add_option("--kit", o.kit, "Kit to attach (catalogue id, -1 for none)");

@@ -5,7 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/store/settings.h"
+#include "game/common/game_settings.h"
 #include "game/menus/menu_ui_controller.h"
+#include "game/menus/settings_ui.h"
 #include "game/progression/game_achievement.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
@@ -16,9 +18,29 @@
 #include "game/rewards/online_bonus.h"
 #include "game/systems.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace game {
+
+nlohmann::json settingsJson(const SettingsValues& v) {
+    // Percentages as the screen shows them, so the JSON and the picture can be compared.
+    const auto pct = [](float f) { return static_cast<int>(std::lround(f * 100.0f)); };
+    nlohmann::json keys = nlohmann::json::object();
+    for (std::size_t i = 0; i < kGameActions; ++i) {
+        const auto a = static_cast<GameAction>(i);
+        keys[std::string(GameSettings::actionName(a))] = engine::keyName(v.key(a));
+    }
+    return {{"masterVolume", pct(v.masterVolume)},
+            {"effectsVolume", pct(v.effectsVolume)},
+            {"musicVolume", pct(v.musicVolume)},
+            {"fullscreen", v.fullscreen},
+            {"uiScale", pct(v.uiScale)},
+            {"gore", v.gore},
+            {"slow", v.slow},
+            {"pauseOnFocusLoss", v.pauseOnFocusLoss},
+            {"keys", std::move(keys)}};
+}
 
 nlohmann::json menuStateJson() {
     nlohmann::json out;
@@ -57,6 +79,7 @@ nlohmann::json menuStateJson() {
                                                                : nlohmann::json(nullptr)}};
     const OnlineBonusController& bonus = OnlineBonusController::instance();
     out["onlineBonus"] = {{"nextReward", bonus.nextReward}, {"secondsLeft", bonus.GetTimeLeft()}};
+    out["options"] = settingsJson(GameSettings::read());
     return out;
 }
 
@@ -103,6 +126,11 @@ bool openMenuPanel(engine::Scene& scene, const std::string& panel) {
         menu->ShowShop();
     else if (panel == "achievements")
         menu->ShowAchie();
+    else if (panel == "settings") {
+        SettingsUI* settings = scene.findObjectOfType<SettingsUI>(true);
+        if (!settings) return false;
+        settings->Show();
+    }
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "game/common/game_settings.h"
 #include "game/headless_round_fixture.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,38 @@ TEST(HeadlessRoundTest, TheReportAccountsForTheRoundsStatesTurnAndSpin) {
     EXPECT_GT(r["hipTurns"].get<double>(), 0.0);
     EXPECT_GT(r["maxHipSpin"].get<double>(), 0.0);
     EXPECT_LE(r["maxHipSpin"].get<double>(), 7.0 + 1e-3);
+}
+
+} // namespace
+
+namespace {
+
+// The round of `crashdoll --headless` with the gore option as given.
+std::string roundWithGore(bool gore) {
+    game::GameOptions o;
+    o.app.headless = true;
+    o.app.seed = 7;
+    o.level = 2;
+    o.vehicle = 3;
+    o.power = 1.0f;
+    engine::App app(o.app);
+    game::registerGameComponents();
+    game::registerMenuComponents();
+    game::GameSettings::set(game::GameSettings::Toggle::Gore, gore);
+    std::string error;
+    auto result = game::playHeadlessRound(app, o, error);
+    EXPECT_TRUE(result) << error;
+    return result ? result->json.dump() : std::string();
+}
+
+TEST(HeadlessRoundTest, GoreOffLeavesTheRoundsResultTheSameToTheByte) {
+    const std::string with = roundWithGore(true);
+    const std::string without = roundWithGore(false);
+    ASSERT_FALSE(with.empty());
+    const nlohmann::json r = nlohmann::json::parse(with);
+    EXPECT_GT(r["score"]["damage"].get<long long>(), 0) << "the doll bled in this round";
+    EXPECT_FALSE(r["tornParts"].empty()) << "and lost parts";
+    EXPECT_EQ(without, with);
 }
 
 } // namespace

@@ -9,10 +9,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
-AudioSource::~AudioSource() { release(); }
+namespace {
+float g_groupVolume[2] = {1.0f, 1.0f};
+// Every source alive, so a change of a group's volume reaches sounds that are playing.
+std::vector<AudioSource*>& liveSources() {
+    static std::vector<AudioSource*> sources;
+    return sources;
+}
+} // namespace
+
+AudioSource::AudioSource() { liveSources().push_back(this); }
+
+AudioSource::~AudioSource() {
+    release();
+    auto& all = liveSources();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void AudioSource::setGroup(Group group) {
+    group_ = group;
+    applyGain();
+}
+
+void AudioSource::setGroupVolume(Group group, float volume) {
+    if (std::isnan(volume)) return;
+    g_groupVolume[static_cast<int>(group)] = std::clamp(volume, 0.0f, 1.0f);
+    for (const AudioSource* s : liveSources())
+        if (s->group_ == group) s->applyGain();
+}
+
+float AudioSource::groupVolume(Group group) { return g_groupVolume[static_cast<int>(group)]; }
 
 void AudioSource::setClip(std::shared_ptr<const AudioClip> clip) {
     if (clip == clip_) return;
@@ -111,7 +141,9 @@ void AudioSource::release() {
 }
 
 void AudioSource::applyGain() const {
-    if (live()) alSourcef(source_, AL_GAIN, mute_ ? 0.0f : volume_ * (oneShot_ ? shotScale_ : 1.0f));
+    if (live())
+        alSourcef(source_, AL_GAIN,
+                  mute_ ? 0.0f : volume_ * (oneShot_ ? shotScale_ : 1.0f) * groupVolume(group_));
 }
 
 } // namespace engine

@@ -14,8 +14,17 @@ namespace engine {
 // nothing, and the settings still read back as set.
 class AudioSource : public Component {
 public:
-    AudioSource() = default;
+    // Which of the player's volumes a source follows, on top of the device's master volume.
+    enum class Group { Effects, Music };
+
+    AudioSource();
     ~AudioSource() override;
+
+    Group group() const { return group_; }
+    void setGroup(Group group);
+    // 0..1 for every source of the group, playing ones included.
+    static void setGroupVolume(Group group, float volume);
+    static float groupVolume(Group group);
 
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
     // Stops whatever is playing.
@@ -63,6 +72,7 @@ private:
     bool loop_ = false;
     bool mute_ = false;
     bool playOnAwake_ = false;
+    Group group_ = Group::Effects;
 
     unsigned source_ = 0;
     std::uint64_t generation_ = 0;

@@ -12,14 +12,84 @@ Input* Input::current() { return g_current; }
 void Input::setCurrent(Input* input) { g_current = input; }
 
 std::string_view keyName(KeyCode key) {
-    static constexpr std::string_view kNames[] = {
-        "Unknown", "Escape", "Enter", "Space",  "Backspace", "Tab",   "Delete",  "Left", "Right", "Up",
-        "Down",    "Home",   "End",   "PageUp", "PageDown",  "Shift", "Control", "Alt",  "F1",    "F2",
-        "F3",      "F4",     "F5",    "F6",     "F7",        "F8",    "F9",      "F10",  "F11",   "F12",
-        "A",       "B",      "C",     "D",      "E",         "F",     "G",       "H",    "I",     "J",
-        "K",       "L",      "M",     "N",      "O",         "P",     "Q",       "R",    "S",     "T",
-        "U",       "V",      "W",     "X",      "Y",         "Z",     "0",       "1",    "2",     "3",
-        "4",       "5",      "6",     "7",      "8",         "9"};
+    static constexpr std::string_view kNames[] = {"Unknown",
+                                                  "Escape",
+                                                  "Enter",
+                                                  "Space",
+                                                  "Backspace",
+                                                  "Tab",
+                                                  "Delete",
+                                                  "Left",
+                                                  "Right",
+                                                  "Up",
+                                                  "Down",
+                                                  "Home",
+                                                  "End",
+                                                  "PageUp",
+                                                  "PageDown",
+                                                  "Shift",
+                                                  "Control",
+                                                  "Alt",
+                                                  "F1",
+                                                  "F2",
+                                                  "F3",
+                                                  "F4",
+                                                  "F5",
+                                                  "F6",
+                                                  "F7",
+                                                  "F8",
+                                                  "F9",
+                                                  "F10",
+                                                  "F11",
+                                                  "F12",
+                                                  "A",
+                                                  "B",
+                                                  "C",
+                                                  "D",
+                                                  "E",
+                                                  "F",
+                                                  "G",
+                                                  "H",
+                                                  "I",
+                                                  "J",
+                                                  "K",
+                                                  "L",
+                                                  "M",
+                                                  "N",
+                                                  "O",
+                                                  "P",
+                                                  "Q",
+                                                  "R",
+                                                  "S",
+                                                  "T",
+                                                  "U",
+                                                  "V",
+                                                  "W",
+                                                  "X",
+                                                  "Y",
+                                                  "Z",
+                                                  "0",
+                                                  "1",
+                                                  "2",
+                                                  "3",
+                                                  "4",
+                                                  "5",
+                                                  "6",
+                                                  "7",
+                                                  "8",
+                                                  "9",
+                                                  "PadA",
+                                                  "PadB",
+                                                  "PadX",
+                                                  "PadY",
+                                                  "PadBack",
+                                                  "PadStart",
+                                                  "PadLeftShoulder",
+                                                  "PadRightShoulder",
+                                                  "PadUp",
+                                                  "PadDown",
+                                                  "PadLeft",
+                                                  "PadRight"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(KeyCode::Count));
     const auto i = static_cast<std::size_t>(key);
     return i < std::size(kNames) ? kNames[i] : kNames[0];
@@ -118,6 +188,11 @@ void Input::claimPointer() {
     // The UI looks at a frame's events after they are all in: a press already released again
     // (a quick click) is claimed for this frame only.
     if (!held_[index(MouseButton::Left)]) releaseEndsClaim_ = true;
+}
+
+void Input::consumeKeyDown(KeyCode key) {
+    const auto i = static_cast<std::size_t>(key);
+    if (i < kKeys) keysDown_[i] = false;
 }
 
 bool Input::anyKeyDown() const {

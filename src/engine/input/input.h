@@ -30,6 +30,9 @@ public:
     bool keyHeld(KeyCode key) const { return flag(key, keysHeld_); }
     bool keyUp(KeyCode key) const { return flag(key, keysUp_); }
     bool anyKeyDown() const;
+    // The UI took this frame's press of `key` (Enter on a focused button): later readers see no
+    // press, so one press never does two things.
+    void consumeKeyDown(KeyCode key);
 
     // Pointer (the left mouse button).
     glm::vec2 pointerPosition() const { return pointer_; }

@@ -8,7 +8,8 @@
 namespace engine {
 
 // The keys the game and its debug tools use; anything else arrives as Unknown. The set matches
-// the window's key list one for one (see ui/window_input.h).
+// the window's key list one for one (see ui/window_input.h); the pad buttons come from game
+// controllers, as key events of their own.
 enum class KeyCode : std::uint8_t {
     Unknown,
     Escape,
@@ -76,6 +77,19 @@ enum class KeyCode : std::uint8_t {
     Digit7,
     Digit8,
     Digit9,
+    // A game controller's buttons, in the layout of the common pad (A bottom, B right, X left, Y top).
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadBack,
+    PadStart,
+    PadLeftShoulder,
+    PadRightShoulder,
+    PadUp,
+    PadDown,
+    PadLeft,
+    PadRight,
     Count,
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/window.h"
 
 #include "engine/core/log.h"
+#include "engine/render/gamepads.h"
 
 #include <SDL.h>
 
@@ -105,6 +106,7 @@ Window::Window(const WindowSettings& settings) : fullscreenKeys_(settings.fullsc
         throw std::runtime_error("cannot open a window: " + why);
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
+    pads_ = std::make_unique<Gamepads>();
 
     const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!settings.forceSoftware)
@@ -131,6 +133,7 @@ Window::Window(const WindowSettings& settings) : fullscreenKeys_(settings.fullsc
 }
 
 Window::~Window() {
+    pads_.reset();
     canvas_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -147,6 +150,7 @@ const std::vector<WindowEvent>& Window::pollEvents() {
 
 void Window::translate(const void* sdlEvent) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    if (pads_ && pads_->translate(sdlEvent, events_)) return;
     const glm::ivec2 win = windowSize();
     const glm::ivec2 draw = drawableSize();
     const glm::vec2 toDrawable = win.x > 0 && win.y > 0 ? glm::vec2(draw) / glm::vec2(win) : glm::vec2(1.0f);
@@ -211,6 +215,8 @@ void Window::translate(const void* sdlEvent) {
         (last.key == Key::F11 || (last.key == Key::Enter && (last.modifiers & ModAlt))))
         toggleFullscreen();
 }
+
+int Window::padCount() const { return pads_ ? pads_->count() : 0; }
 
 bool Window::minimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 

@@ -24,6 +24,9 @@ enum class Key {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    // A game controller's buttons (see gamepads.h).
+    PadA, PadB, PadX, PadY, PadBack, PadStart, PadLeftShoulder, PadRightShoulder,
+    PadUp, PadDown, PadLeft, PadRight,
 };
 // clang-format on
 
@@ -111,6 +114,9 @@ public:
     void setVsync(bool on);
     void setTitle(const std::string& title);
 
+    // Game controllers connected now (they come and go while the window is open).
+    int padCount() const;
+
 private:
     void translate(const void* sdlEvent);
 
@@ -118,6 +124,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Canvas> canvas_;
     std::vector<WindowEvent> events_;
+    std::unique_ptr<class Gamepads> pads_;
     bool closeRequested_ = false;
     bool fullscreenKeys_ = true;
     bool accelerated_ = false;

@@ -64,11 +64,20 @@ bool wantsWheel(const PointerTarget& t) { return t.wantsWheel(); }
 
 PointerTarget* asPointerTarget(Component* c) { return c ? dynamic_cast<PointerTarget*>(c) : nullptr; }
 
+namespace {
+float g_userScale = 1.0f;
+}
+
+void UiSystem::setUserScale(float scale) {
+    if (std::isfinite(scale)) g_userScale = std::clamp(scale, 0.5f, 2.0f);
+}
+float UiSystem::userScale() { return g_userScale; }
+
 float UiSystem::scale() const {
     const float byHeight = screen_.y / kReferenceSize.y;
     const float s =
         mode_ == ScaleMode::MatchHeight ? byHeight : std::min(screen_.x / kReferenceSize.x, byHeight);
-    return s > 0.0f ? s : 1.0f;
+    return (s > 0.0f ? s : 1.0f) * g_userScale;
 }
 
 void UiSystem::layout() {
@@ -124,6 +133,7 @@ void UiSystem::draw(Canvas& canvas) {
         w->draw(ctx);
     }
     canvas.setClip(std::nullopt);
+    if (focusShown_) drawFocus(canvas);
 }
 
 std::vector<Widget*> UiSystem::drawOrder() const {
@@ -157,9 +167,19 @@ void UiSystem::processInput(Input& input) {
         case InputEvent::Type::FocusLost:
             if (pressActive_) pointerUp(input, glm::vec2(-1e6f));
             break;
+        case InputEvent::Type::KeyDown:
+        case InputEvent::Type::KeyUp: focusKey(input, e); break;
         default: break;
         }
+        // The mouse moving takes over from the keys (a window sends a move on entering, too, so
+        // only a real change of place counts).
+        if (e.type == InputEvent::Type::PointerMove) {
+            if (glm::distance(e.position, focusPointer_) > 2.0f && focusPointer_.x >= 0.0f)
+                focusShown_ = false;
+            focusPointer_ = e.position;
+        }
     }
+    if (focusShown_) keepFocusReachable();
     const bool over = hitTest(input.pointerPosition()) != nullptr;
     input.setPointerOverUi(over);
     if (!pressActive_) setHover(findTarget(hitTest(input.pointerPosition()), wantsPress));

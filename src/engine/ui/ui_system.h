@@ -13,6 +13,7 @@
 namespace engine {
 
 class Input;
+struct InputEvent;
 class PointerTarget;
 
 // The UI of one scene: lays its widgets out for the screen size, draws them over the world and
@@ -33,8 +34,11 @@ public:
     glm::vec2 screenSize() const { return screen_; }
     void setScaleMode(ScaleMode mode) { mode_ = mode; }
     ScaleMode scaleMode() const { return mode_; }
-    // Pixels per reference unit at the current screen size.
+    // Pixels per reference unit at the current screen size, times the player's scale.
     float scale() const;
+    // The player's own enlargement of every interface (0.5..2; 1 fits the reference screen).
+    static void setUserScale(float scale);
+    static float userScale();
 
     // Places every active widget; draw and processInput call it themselves.
     void layout();
@@ -42,6 +46,16 @@ public:
     void draw(Canvas& canvas);
     // Routes the frame's pointer events to the widgets and claims what they took.
     void processInput(Input& input);
+
+    // Focus: arrows (or a pad's cross) move a visible outline between the buttons a click could
+    // reach, Enter (or the pad's A) presses and releases the focused one as a click would. The
+    // outline shows from the first arrow until the mouse moves; while it is hidden, Enter only
+    // brings it back and the pad's A is left to the game.
+    Component* focused() const { return focusShown_ ? focused_.get() : nullptr; }
+    // The buttons the focus can reach now, each at the centre the navigation measures from.
+    std::vector<Component*> focusCandidates();
+    void setFocus(Component* button);
+    void hideFocus() { focusShown_ = false; }
 
     // The topmost widget with an enabled hit area under a screen point, or nullptr.
     Widget* hitTest(glm::vec2 screenPoint) const;
@@ -62,6 +76,11 @@ private:
     void pointerUp(Input& input, glm::vec2 p);
     void wheel(Input& input, glm::vec2 p, glm::vec2 steps);
     void setHover(Component* target);
+    // Key events of the focus; true when the key was taken.
+    bool focusKey(Input& input, const InputEvent& e);
+    void moveFocus(glm::vec2 direction);
+    void keepFocusReachable();
+    void drawFocus(Canvas& canvas);
 
     Scene& scene_;
     glm::vec2 screen_ = kReferenceSize;
@@ -74,6 +93,11 @@ private:
     bool pressActive_ = false;
     glm::vec2 pressAt_{0.0f}, lastPointer_{0.0f};
     Ref<Component> hovered_;
+    Ref<Component> focused_;
+    bool focusShown_ = false;
+    bool focusPressing_ = false;
+    glm::vec2 focusPointer_{-1.0f};
+    glm::vec2 lastFocusCentre_{0.0f};
 };
 
 // The pointer target of a component, or nullptr.

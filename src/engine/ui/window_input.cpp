@@ -75,6 +75,18 @@ KeyCode translate(Key k) {
     case Key::Digit7: return KeyCode::Digit7;
     case Key::Digit8: return KeyCode::Digit8;
     case Key::Digit9: return KeyCode::Digit9;
+    case Key::PadA: return KeyCode::PadA;
+    case Key::PadB: return KeyCode::PadB;
+    case Key::PadX: return KeyCode::PadX;
+    case Key::PadY: return KeyCode::PadY;
+    case Key::PadBack: return KeyCode::PadBack;
+    case Key::PadStart: return KeyCode::PadStart;
+    case Key::PadLeftShoulder: return KeyCode::PadLeftShoulder;
+    case Key::PadRightShoulder: return KeyCode::PadRightShoulder;
+    case Key::PadUp: return KeyCode::PadUp;
+    case Key::PadDown: return KeyCode::PadDown;
+    case Key::PadLeft: return KeyCode::PadLeft;
+    case Key::PadRight: return KeyCode::PadRight;
     default: return KeyCode::Unknown;
     }
 }

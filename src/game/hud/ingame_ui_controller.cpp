@@ -6,6 +6,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
+#include "game/common/back_out.h"
+#include "game/common/game_settings.h"
 #include "game/common/language_pack.h"
 #include "game/hud/endgame_ui_controller.h"
 #include "game/progression/game_flow_data.h"
@@ -19,6 +21,7 @@
 #include "game/round/level.h"
 #include "game/round/selection_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -199,9 +202,33 @@ void IngameUIController::update() {
     showSlowCue(in);
     showPoseCount();
     if (!in) return;
-    if (in->keyDown(engine::KeyCode::Space)) pressLaunch();
-    if (in->keyUp(engine::KeyCode::Space)) releaseLaunch();
-    if (in->keyDown(engine::KeyCode::Escape)) togglePause();
+    pauseOnFocusLoss(*in);
+    // Esc or B closes the settings first, and then does nothing else this frame.
+    const bool back = in->keyDown(engine::KeyCode::Escape) || in->keyDown(engine::KeyCode::PadB);
+    if (back && BackOutPanel::backOut()) return;
+    if (actionDown(GameAction::Launch)) pressLaunch();
+    if (actionUp(GameAction::Launch)) releaseLaunch();
+    const GameController* gc = controller();
+    const bool paused = gc && gc->State() == GAMESTATE::PAUSE;
+    if (actionDown(GameAction::Pause) || (paused && in->keyDown(engine::KeyCode::PadB))) togglePause();
+}
+
+void IngameUIController::pauseOnFocusLoss(const engine::Input& in) {
+    GameController* gc = controller();
+    if (!gc) return;
+    const auto& events = in.frameEvents();
+    const bool lost = std::any_of(events.begin(), events.end(), [](const engine::InputEvent& e) {
+        return e.type == engine::InputEvent::Type::FocusLost;
+    });
+    if (!lost || !GameSettings::isOn(GameSettings::Toggle::PauseOnFocusLoss)) return;
+    // Only a round in play stops; the end screen and a pause already wait for the player. Coming
+    // back to the window does not resume: the pause panel waits for a press.
+    switch (gc->State()) {
+    case GAMESTATE::PREGAME_READY:
+    case GAMESTATE::PREGAME_PROPS:
+    case GAMESTATE::SIMULATING: gc->pauseGame(); break;
+    default: break;
+    }
 }
 
 void IngameUIController::showSlowCue(const engine::Input* in) {
@@ -211,7 +238,7 @@ void IngameUIController::showSlowCue(const engine::Input* in) {
     // Only while the ride really crawls: a pause or a new round has set the clock back already.
     const float scale = engine::Time::timeScale();
     const bool on = slow && gc && gc->State() == GAMESTATE::SIMULATING && scale > 0.0f && scale < 1.0f;
-    if (on && in && (in->keyDown(engine::KeyCode::Space) || in->worldPointerPressed())) {
+    if (on && in && (actionDown(GameAction::Launch) || in->worldPointerPressed())) {
         slow->returnToNormal();
         slowCue->setActive(false);
         return;

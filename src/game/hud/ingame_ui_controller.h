@@ -69,6 +69,7 @@ public:
 
 private:
     GameController* controller() const;
+    void pauseOnFocusLoss(const engine::Input& in);
     void pressLaunch();
     void releaseLaunch();
     void togglePause();

@@ -13,6 +13,7 @@
 #include "game/menus/load_ui_async.h"
 #include "game/menus/menu_ui_controller.h"
 #include "game/menus/physic_visual_menu.h"
+#include "game/menus/settings_ui.h"
 #include "game/menus/shop_coin_item.h"
 #include "game/menus/shop_coin_ui.h"
 #include "game/ragdoll/doll.h"
@@ -106,7 +107,12 @@ engine::ComponentTables menuComponents() {
         .required()
         .component("followCamera", &PhysicVisualMenu::followCamera);
 
-    return {loader, menu, level, showcase, shop, item};
+    auto settings = engine::fieldsOf<SettingsUI>(
+        "SettingsUI",
+        "The settings screen: volumes, display, interface size, gore, slow motion, focus pause, keys.");
+    settings->node("panel", &SettingsUI::panel).required().note("the screen, hidden until it is opened");
+
+    return {loader, menu, level, showcase, shop, item, settings};
 }
 
 } // namespace game

@@ -67,13 +67,14 @@ engine::SpriteAtlas::Recipe roundButton(std::string name, Palette pal, Icon icon
 const Palette kOrange{rgb(255, 176, 38), rgb(206, 126, 14)};
 const Palette kPurple{rgb(155, 105, 230), rgb(108, 66, 176)};
 const Palette kGrey{rgb(160, 166, 174), rgb(112, 118, 127)};
+const Palette kBlue{rgb(66, 150, 236), rgb(38, 100, 172)};
 const Palette kRed{rgb(236, 88, 80), rgb(172, 50, 44)};
 
 } // namespace
 
 void ensureMenuSprites() {
     engine::SpriteAtlas& atlas = engine::SpriteAtlas::shared();
-    if (atlas.has("btn_quit")) return;
+    if (atlas.has("btn_settings")) return;
     std::vector<engine::SpriteAtlas::Recipe> r;
     // A shopping bag with its handle.
     r.push_back(roundButton("btn_shop", kPurple, [](Pen& p, const Palette&) {
@@ -101,6 +102,15 @@ void ensureMenuSprites() {
         p.ring(0, 2, 18, 5.5f, kWhite);
         p.rect(-7, -26, 7, -4, 3, pal.face);
         p.line(0, -20, 0, 0, 5.5f, kWhite);
+    }));
+    // A cog: eight teeth round a ring.
+    r.push_back(roundButton("btn_settings", kBlue, [](Pen& p, const Palette& pal) {
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * 0.785398f;
+            p.line(std::cos(a) * 12, 2 + std::sin(a) * 12, std::cos(a) * 24, 2 + std::sin(a) * 24, 8, kWhite);
+        }
+        p.circle(0, 2, 17, kWhite);
+        p.circle(0, 2, 7, pal.face);
     }));
     atlas.addPage(r);
 }

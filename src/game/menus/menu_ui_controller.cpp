@@ -1,4 +1,6 @@
 #include "game/menus/menu_ui_controller.h"
+#include "game/common/back_out.h"
+#include "game/common/game_settings.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/content/template.h"
@@ -73,6 +75,10 @@ void MenuUIController::start() {
         achievementUpdates_ = gameFlowData->OnAchievementUpdate.subscribe([this] {
             if (shown(panelAchie)) UpdateAchie();
         });
+    // The settings screen shares the slow-motion option with the snail button.
+    settingsChanges_ = GameSettings::OnChange().subscribe([this](const SettingsValues& v) {
+        if (sprSlow) sprSlow->setSpriteName(v.slow ? kSlowOn : kSlowOff);
+    });
     // A round left through "Levels" comes back to the list.
     if (gameFlowData && gameFlowData->loadLevelsList) ShowLevels();
 }
@@ -337,7 +343,9 @@ void MenuUIController::back() {
 
 void MenuUIController::update() {
     const engine::Input* in = engine::Input::current();
-    if (in && in->keyDown(engine::KeyCode::Escape)) back();
+    if (!in || !(in->keyDown(engine::KeyCode::Escape) || in->keyDown(engine::KeyCode::PadB))) return;
+    // The settings screen lies over every panel and closes first.
+    if (!BackOutPanel::backOut()) back();
 }
 
 } // namespace game

@@ -125,6 +125,7 @@ private:
     static bool shown(const engine::Ref<engine::SceneObject>& o) { return o && o->activeSelf(); }
     bool shopShown() const;
     engine::Subscription achievementUpdates_;
+    engine::Subscription settingsChanges_;
 };
 
 } // namespace game

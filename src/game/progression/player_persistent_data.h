@@ -40,6 +40,20 @@ inline constexpr StoredKey kStoredKeys[] = {
     {"StarterPackPurchased", StoredKey::Kind::Integer, "0"},
     {"PurchasedChristmast", StoredKey::Kind::Integer, "0"},
     {"RewardedLevelPlayToday", StoredKey::Kind::Integer, "0"},
+    // The settings screen's options (common/game_settings.h); a key binding absent means the default key.
+    {"MasterVolume", StoredKey::Kind::Float, "1"},
+    {"EffectsVolume", StoredKey::Kind::Float, "1"},
+    {"MusicVolume", StoredKey::Kind::Float, "0.7"},
+    {"UiScale", StoredKey::Kind::Float, "1"},
+    {"Fullscreen", StoredKey::Kind::Integer, "0"},
+    {"Gore", StoredKey::Kind::Integer, "1"},
+    {"PauseOnFocusLoss", StoredKey::Kind::Integer, "1"},
+    {"KeyLaunch", StoredKey::Kind::String, ""},
+    {"KeyPause", StoredKey::Kind::String, ""},
+    {"KeyReset", StoredKey::Kind::String, ""},
+    {"KeyEject", StoredKey::Kind::String, ""},
+    {"KeyUseKit", StoredKey::Kind::String, ""},
+    {"KeyHideUi", StoredKey::Kind::String, ""},
 };
 inline constexpr std::string_view kDefaultShopItemOwned = "LEVEL0-DOLL0";
 // The leading space is part of the default and reads as level 0.

@@ -11,6 +11,7 @@
 #include "engine/render/shape_sprite.h"
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
+#include "game/common/game_settings.h"
 #include "game/ragdoll/body_parts.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/particle_effects.h"
@@ -29,6 +30,9 @@ bool listed(const std::vector<std::string>& list, const std::string& name) {
 engine::Color mix(engine::Color a, engine::Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
+
+// Gore is drawing alone; the physics and the score of a hit are the same without it.
+bool goreShown() { return GameSettings::isOn(GameSettings::Toggle::Gore); }
 
 } // namespace
 
@@ -102,7 +106,8 @@ void DollPart::Damage(int damage, glm::vec3 position) {
     showHit();
     OnHit.raise(damage, *this);
     // The manager owns the burst, so it stays where the hit was and goes with the round's reset.
-    if (ParticleEffects* fx = ParticleEffects::instance.get())
+    // Blood is only drawn: without it the hit scores and pushes exactly as before.
+    if (ParticleEffects* fx = ParticleEffects::instance.get(); fx && goreShown())
         fx->showParticle(d->bloodPrefab, position, glm::vec3(0.0f), nullptr, 3.0f);
     if (damage <= d->partBreakForce) return;
     showBone();
@@ -135,7 +140,7 @@ void DollPart::update() {
         teared = true;
         OnTear.raise(*this);
         ParticleEffects* fx = ParticleEffects::instance.get();
-        if (Doll* d = doll.get(); d && connected && fx)
+        if (Doll* d = doll.get(); d && connected && fx && goreShown())
             fx->showTearParticle(d->bloodTearPrefab, connected->object());
     }
     if (lerping > 0.0f) {

@@ -1,4 +1,5 @@
 #include "game/round/game_controller.h"
+#include "game/common/game_settings.h"
 
 #include "engine/content/template.h"
 #include "engine/core/log.h"
@@ -66,6 +67,11 @@ void GameController::start() {
 
 void GameController::update() {
     if (debugKeySource) handleDebugKeys(debugKeySource());
+}
+
+DebugKeys playerRoundKeys() {
+    return DebugKeys{actionDown(GameAction::HideUi), actionDown(GameAction::Reset),
+                     actionDown(GameAction::Eject), actionDown(GameAction::UseKit)};
 }
 
 void GameController::handleDebugKeys(const DebugKeys& keys) {

@@ -37,6 +37,9 @@ class RandomHexagon;
 struct DebugKeys {
     bool s = false, d = false, e = false, r = false;
 };
+// This frame's presses of the player's keys (or a pad's buttons) for hiding the interface,
+// resetting, ejecting and the kit: S, D, E and R unless the player bound others.
+DebugKeys playerRoundKeys();
 
 // The single controller of the gameplay scene: it owns the round and drives it through its states.
 class GameController : public RoundContext, public SingleInstance<GameController> {

@@ -1,5 +1,6 @@
 #include "engine/input/input.h"
 #include "engine/render/offscreen_canvas.h"
+#include "engine/store/settings.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
@@ -8,11 +9,14 @@
 #include "engine/ui/text_cache.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
+#include "game/common/game_settings.h"
+#include "game/common/key_hint.h"
 #include "game/common/language_pack.h"
 #include "game/hud/endgame_ui_controller.h"
 #include "game/hud/hud_fixture.h"
 #include "game/lang/ingame_multilang.h"
 #include "game/lang/lang_label.h"
+#include "game/menus/settings_ui.h"
 #include "game/progression/game_flow_data.h"
 #include "game/round/core/power_bar.h"
 #include "game/round/core/slow_time_on_hit.h"
@@ -353,3 +357,79 @@ TEST_F(HudTest, EveryButtonTextFitsItsButtonInAllFiveLanguages) {
         }
     }
 }
+
+namespace {
+
+TEST_F(HudTest, LosingTheWindowsFocusPausesARoundInPlayUntilThePlayerResumes) {
+    struct Case {
+        bool option;
+        GAMESTATE before;
+        GAMESTATE after;
+    } cases[] = {{true, GAMESTATE::SIMULATING, GAMESTATE::PAUSE},
+                 {true, GAMESTATE::PREGAME_READY, GAMESTATE::PAUSE},
+                 {false, GAMESTATE::SIMULATING, GAMESTATE::SIMULATING},
+                 {true, GAMESTATE::POSTGAME, GAMESTATE::POSTGAME}};
+    for (const Case& c : cases) {
+        engine::Settings::useInMemory();
+        game::GameSettings::set(game::GameSettings::Toggle::PauseOnFocusLoss, c.option);
+        gc->resetSimulate();
+        if (c.before == GAMESTATE::SIMULATING) gc->startSimulate(0.5f);
+        if (c.before == GAMESTATE::POSTGAME) gc->endGame();
+        frames(1);
+        ASSERT_EQ(gc->State(), c.before);
+        frameWith({engine::InputEvent::focusLost()});
+        EXPECT_EQ(gc->State(), c.after)
+            << "option " << c.option << " from state " << static_cast<int>(c.before);
+        for (int i = 0; i < 10; ++i) frameWith({});
+        EXPECT_EQ(gc->State(), c.after) << "coming back resumes nothing by itself";
+    }
+    frameWith({engine::InputEvent::keyDown(engine::KeyCode::Escape)});
+    frameWith({engine::InputEvent::keyUp(engine::KeyCode::Escape)});
+    engine::Settings::useInMemory();
+}
+
+TEST_F(HudTest, TheSettingsOverThePauseCloseFirstOnEscAndARoundLaunchesOnTheReboundKey) {
+    engine::Settings::useInMemory();
+    auto* settings = scenes.current().findObjectOfType<game::SettingsUI>(true);
+    ASSERT_NE(settings, nullptr) << "the HUD carries the settings screen";
+    gc->pauseGame();
+    frames(1);
+    // As the pause panel's Settings button sends it.
+    ASSERT_TRUE(settings->object().sendMessage("Show"));
+    ASSERT_TRUE(settings->shown());
+    // Rebind the launch through the screen: its button, then the key.
+    settings->startBinding(game::GameAction::Launch);
+    frameWith({engine::InputEvent::keyDown(engine::KeyCode::L)});
+    frameWith({engine::InputEvent::keyUp(engine::KeyCode::L)});
+    EXPECT_EQ(game::GameSettings::read().key(game::GameAction::Launch), engine::KeyCode::L);
+    EXPECT_EQ(settings->valueText("Launch"), "L");
+    int badges = 0;
+    for (game::KeyHint* hint : scenes.current().findObjectsOfType<game::KeyHint>(true))
+        if (hint->action == game::GameAction::Launch) {
+            ++badges;
+            EXPECT_EQ(hint->object().getComponent<engine::Label>()->text(), "L")
+                << "the launch button's badge follows";
+        }
+    EXPECT_EQ(badges, 1);
+    EXPECT_EQ(gc->State(), GAMESTATE::PAUSE);
+
+    frameWith({engine::InputEvent::keyDown(engine::KeyCode::Escape)});
+    frameWith({engine::InputEvent::keyUp(engine::KeyCode::Escape)});
+    EXPECT_FALSE(settings->shown());
+    EXPECT_EQ(gc->State(), GAMESTATE::PAUSE) << "Esc closed the settings, not the pause";
+    frameWith({engine::InputEvent::keyDown(engine::KeyCode::Escape)});
+    frameWith({engine::InputEvent::keyUp(engine::KeyCode::Escape)});
+    ASSERT_EQ(gc->State(), GAMESTATE::PREGAME_READY);
+
+    frameWith({engine::InputEvent::keyDown(engine::KeyCode::Space)});
+    for (int i = 0; i < 10; ++i) frameWith({});
+    frameWith({engine::InputEvent::keyUp(engine::KeyCode::Space)});
+    EXPECT_EQ(gc->State(), GAMESTATE::PREGAME_READY) << "Space no longer launches";
+    frameWith({engine::InputEvent::keyDown(engine::KeyCode::L)});
+    for (int i = 0; i < 10; ++i) frameWith({});
+    frameWith({engine::InputEvent::keyUp(engine::KeyCode::L)});
+    EXPECT_EQ(gc->State(), GAMESTATE::SIMULATING);
+    engine::Settings::useInMemory();
+}
+
+} // namespace

@@ -21,6 +21,7 @@
 #include "game/menus/level_item_ui.h"
 #include "game/menus/menu_ui_controller.h"
 #include "game/menus/physic_visual_menu.h"
+#include "game/menus/settings_ui.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/ragdoll/doll.h"
@@ -275,3 +276,40 @@ TEST_F(MenuSceneTest, EveryTextFitsInAllFiveLanguages) {
 }
 
 } // namespace
+
+TEST_F(MenuSceneTest, TheSettingsButtonsChangeTheStoreAndTheScreenShowsItAtOnce) {
+    engine::Settings::useInMemory();
+    MenuUIController* menu = enterMenu();
+    ASSERT_NE(menu, nullptr);
+    engine::SceneObject* cog =
+        app->scenes().current().findIncludingInactive("UI Root/MenuPanel/Buttons/Settings/Button");
+    ASSERT_NE(cog, nullptr);
+    auto* settings = app->scenes().current().findObjectOfType<game::SettingsUI>(true);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_FALSE(settings->shown());
+    cog->getComponent<engine::Button>()->click({0, 0}); // as the cog's click sends it
+    ASSERT_TRUE(settings->shown());
+
+    const struct {
+        const char* message;
+        const char* row;
+        const char* shows;
+    } cases[] = {{"MasterDown", "Master", "90%"},
+                 {"MusicUp", "Music", "80%"},
+                 {"EffectsDown", "Effects", "90%"},
+                 {"UiScaleDown", "UiScale", "88%"},
+                 {"ToggleGore", "Gore", "Off"},
+                 {"ToggleFullscreen", "Fullscreen", "Fullscreen"},
+                 {"ToggleFocusPause", "FocusPause", "Off"},
+                 {"ToggleSlow", "Slow", "Off"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(settings->object().sendMessage(c.message)) << c.message;
+        EXPECT_EQ(settings->valueText(c.row), c.shows) << c.message;
+    }
+    const game::SettingsValues v = game::GameSettings::read();
+    EXPECT_NEAR(v.masterVolume, 0.9f, 1e-4f);
+    EXPECT_FALSE(v.gore);
+    EXPECT_FALSE(menu->playerPersistentData->Slow()) << "the snail button's option, the same key";
+    EXPECT_EQ(menu->sprSlow->spriteName(), "ocsen") << "and its sprite follows";
+    engine::Settings::useInMemory();
+}

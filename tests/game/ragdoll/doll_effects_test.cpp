@@ -4,6 +4,8 @@
 #include "engine/core/transform.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/shape_sprite.h"
+#include "engine/store/settings.h"
+#include "game/common/game_settings.h"
 #include "game/presentation/game_particles_manager.h"
 #include "ragdoll_fixture.h"
 
@@ -118,3 +120,26 @@ TEST(DollEffectContent, EveryDollBleedsBehindEveryGround) {
 }
 
 } // namespace
+
+TEST_F(DollEffects, WithGoreOffHitsAndTearsScoreAsBeforeButShowNoBlood) {
+    engine::Settings::useInMemory();
+    game::GameSettings::set(game::GameSettings::Toggle::Gore, false);
+    addFloor();
+    frames(1);
+    launch();
+    int hits = 0, tears = 0;
+    DollPart& knee = part("LeftKnee");
+    DollPart& hand = part("RightHand");
+    auto hit = knee.OnHit.subscribe([&](int, DollPart&) { ++hits; });
+    auto tear = hand.OnTear.subscribe([&](DollPart&) { ++tears; });
+    knee.Damage(doll()->minDamage + 1, {3.0f, 1.0f, 0.0f});
+    hand.partHingeJoint->setBreakForce(0.001f);
+    for (int i = 0; i < 30 && hand.partHingeJoint; ++i) frames(1);
+    frames(1);
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(tears, 1);
+    EXPECT_EQ(doll()->listTearedPart, std::vector<std::string>{"RightHand"});
+    EXPECT_TRUE(manager->instantiatedPaticles.empty()) << "no blood burst and no stream";
+    EXPECT_EQ(manager->runningSequences(), 0);
+    engine::Settings::useInMemory();
+}
