@@ -8,6 +8,7 @@
 #include "engine/physics/rigid_body.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 // The world itself: its Bullet objects, layers and ignored pairs, the components joining and
@@ -83,6 +84,12 @@ void PhysicsWorld::setGravity(glm::vec3 g) {
     impl_->world.setGravity(toBt(g));
     for (RigidBody* b : bodies_) b->applyGravityFlag();
 }
+
+void PhysicsWorld::setSolverIterations(int iterations) {
+    impl_->world.getSolverInfo().m_numIterations = std::max(1, iterations);
+}
+
+int PhysicsWorld::solverIterations() const { return impl_->world.getSolverInfo().m_numIterations; }
 
 // ---- layers and ignored pairs ---------------------------------------------------------------------
 
@@ -269,13 +276,21 @@ int PhysicsWorld::jointCount() const {
 
 void PhysicsWorld::physicsStep(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     beforeStep(dt);
+    const auto bulletStart = Clock::now();
     impl_->world.stepSimulation(dt, 0, dt);
+    const auto bulletEnd = Clock::now();
     ++stepCount_;
     afterStep(dt);
     contacts_.update(impl_->dispatcher);
     checkBreaks();
     deliver();
+    const auto end = Clock::now();
+    ++stepTimes_.steps;
+    stepTimes_.stepSeconds += std::chrono::duration<double>(end - start).count();
+    stepTimes_.bulletSeconds += std::chrono::duration<double>(bulletEnd - bulletStart).count();
 }
 
 void PhysicsWorld::stepSimulationOnly(float dt) {
