@@ -300,12 +300,13 @@ void PhysicsWorld::stepSimulationOnly(float dt) {
 
 void PhysicsWorld::beforeStep(float dt) {
     flush();
+    poses_.clear();
     for (RigidBody* body : bodies_) {
         if (!body->state_ || !body->state_->rigid) continue;
         btRigidBody* rigid = body->state_->rigid.get();
         const Transform& t = body->transform();
-        const glm::vec3 p = t.position();
-        const glm::quat q = t.rotation();
+        const glm::vec3 p = poses_.position(t);
+        const glm::quat q = poses_.rotation(t);
         if (p != body->syncedPosition_ || q != body->syncedRotation_) {
             if (finite(p) && finite(q)) {
                 teleport(*body, p, q);
@@ -369,6 +370,7 @@ void PhysicsWorld::afterStep(float /*dt*/) {
     if (!sorted)
         std::stable_sort(bodies_.begin(), bodies_.end(),
                          [](const RigidBody* x, const RigidBody* y) { return x->depth_ < y->depth_; });
+    poses_.clear();
 
     for (RigidBody* body : bodies_) {
         if (!body->state_ || !body->state_->rigid) continue;
@@ -405,10 +407,9 @@ void PhysicsWorld::afterStep(float /*dt*/) {
             if (w2 != w) rigid->setAngularVelocity(toBt(w2));
         }
         Transform& tr = body->transform();
-        tr.setPosition(p);
-        tr.setRotation(q);
-        body->syncedPosition_ = tr.position();
-        body->syncedRotation_ = tr.rotation();
+        poses_.setPose(tr, p, q);
+        body->syncedPosition_ = poses_.position(tr);
+        body->syncedRotation_ = poses_.rotation(tr);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/contact_tracker.h"
+#include "engine/physics/world_poses.h"
 
 #include <glm/glm.hpp>
 
@@ -147,6 +148,7 @@ private:
     bool structureDirty_ = false;
 
     ContactTracker contacts_;
+    WorldPoses poses_;
     std::vector<BreakEvent> breaks_;
     std::vector<Ref<Component>> scratchComponents_;
 };
