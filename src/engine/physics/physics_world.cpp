@@ -345,8 +345,8 @@ void PhysicsWorld::beforeStep(float dt) {
     for (Collider* c : colliders_) {
         if (!c->state_ || !c->state_->object) continue;
         const Transform& t = c->transform();
-        const glm::vec3 p = t.position();
-        const glm::quat q = t.rotation();
+        const glm::vec3 p = poses_.position(t);
+        const glm::quat q = poses_.rotation(t);
         if (p == c->syncedPosition_ && q == c->syncedRotation_ && !c->owner_) continue;
         if (!finite(p) || !finite(q)) continue;
         c->syncedPosition_ = p;
