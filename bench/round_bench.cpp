@@ -1,8 +1,22 @@
 // A whole headless round, launch to the end of the round, on level 1 with the old car at full power
-// and nothing drawn. realtime_factor is game seconds simulated per wall-clock second of the round
-// (the setup of the scene is outside it); steps_per_second counts physics steps the same way.
+// and nothing drawn, and the reset that starts the next one.
+//
+// BM_HeadlessRound splits each physics step of the round into three: bullet_us_per_step (inside
+// Bullet's stepSimulation), layer_us_per_step (the rest of PhysicsWorld::physicsStep: syncing poses,
+// springs and motors, contacts, breaks, notifications) and game_us_per_step (the rest of the frame
+// loop: every component's fixed and per-frame work). bare_bullet_us_per_step steps the fixed world of
+// bench_world.h in the same process between rounds, and overhead_vs_bare is (layer + game) / bare:
+// the cost of everything around Bullet measured against a yardstick that the game's settings cannot
+// move. realtime_factor is game seconds simulated per wall-clock second of the round (the setup of
+// the scene is outside it).
+//
+// BM_ResetRound times resetSimulate after two seconds of a ride, through the frame that applies it,
+// until the round is back in PREGAME_READY with a new doll and vehicle.
+
+#include "bench_world.h"
 
 #include "engine/app/app.h"
+#include "engine/physics/physics_world.h"
 #include "engine/time/time.h"
 #include "game/game_components.h"
 #include "game/menus/menu_components.h"
@@ -23,56 +37,127 @@ namespace {
 constexpr int kLevel = 1;
 constexpr int kOldCar = 9;
 constexpr int kMaxFrames = 60 * 60 * 15;
+constexpr int kBareSteps = 2 * benchworld::kStepsPerBuild;
 
-void BM_HeadlessRound(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+
+// The gameplay scene of level 1 with the old car, in PREGAME_READY; null (and the benchmark
+// skipped) when it cannot be built.
+std::unique_ptr<engine::App> readyRound(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
-    double gameSeconds = 0.0, wallSeconds = 0.0, steps = 0.0;
+    engine::AppOptions options;
+    options.headless = true;
+    auto app = std::make_unique<engine::App>(options);
+    game::registerGameComponents();
+    game::registerMenuComponents();
+    game::GameFlowData* data = game::ensurePersistentSystems(app->scenes().current());
+    if (!data || !data->chooseLevel(kLevel) || !app->scenes().loadScene("gameplay")) {
+        state.SkipWithError("the gameplay scene of level 1 could not be built");
+        return nullptr;
+    }
+    game::GameController* gc = game::GameController::instance.get();
+    app->runHeadless([&] { return gc->State() == game::GAMESTATE::PREGAME_READY; }, 10);
+    gc->createVehicle(kOldCar);
+    app->runHeadless({}, 2);
+    return app;
+}
+
+// Seconds per step of Bullet alone on the fixed world, rebuilt outside the timing.
+double bareBulletSecondsPerStep() {
+    double seconds = 0.0;
+    std::unique_ptr<engine::Scene> scene;
+    for (int i = 0; i < kBareSteps; ++i) {
+        if (i % benchworld::kStepsPerBuild == 0) {
+            scene.reset();
+            scene = benchworld::buildScene();
+        }
+        auto& world = scene->system<engine::PhysicsWorld>();
+        const auto start = Clock::now();
+        world.stepSimulationOnly(benchworld::kDt);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    return seconds / kBareSteps;
+}
+
+void BM_HeadlessRound(benchmark::State& state) {
+    double gameSeconds = 0.0, wallSeconds = 0.0, stepSeconds = 0.0, bulletSeconds = 0.0, bareSeconds = 0.0;
+    double steps = 0.0;
     int rounds = 0, finished = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        engine::AppOptions options;
-        options.headless = true;
-        auto app = std::make_unique<engine::App>(options);
-        game::registerGameComponents();
-        game::registerMenuComponents();
-        game::GameFlowData* data = game::ensurePersistentSystems(app->scenes().current());
-        if (!data || !data->chooseLevel(kLevel) || !app->scenes().loadScene("gameplay")) {
-            state.SkipWithError("the gameplay scene of level 1 could not be built");
-            break;
-        }
+        auto app = readyRound(state);
+        if (!app) break;
         game::GameController* gc = game::GameController::instance.get();
-        app->runHeadless([&] { return gc->State() == game::GAMESTATE::PREGAME_READY; }, 10);
-        gc->createVehicle(kOldCar);
-        app->runHeadless({}, 2);
+        const engine::PhysicsWorld::StepTimes before =
+            app->scenes().current().system<engine::PhysicsWorld>().stepTimes();
         state.ResumeTiming();
 
         // Timed: launch to the end of the round.
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         const double launchTime = engine::Time::time();
         const std::uint64_t launchStep = engine::Time::physicsStepCount();
         gc->startSimulate(1.0f);
         app->runHeadless([&] { return gc->State() == game::GAMESTATE::POSTGAME; }, kMaxFrames);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double> took = Clock::now() - start;
 
         state.PauseTiming();
+        const engine::PhysicsWorld::StepTimes after =
+            app->scenes().current().system<engine::PhysicsWorld>().stepTimes();
         wallSeconds += took.count();
+        stepSeconds += after.stepSeconds - before.stepSeconds;
+        bulletSeconds += after.bulletSeconds - before.bulletSeconds;
         gameSeconds += engine::Time::time() - launchTime;
         steps += static_cast<double>(engine::Time::physicsStepCount() - launchStep);
         ++rounds;
         finished += gc->State() == game::GAMESTATE::POSTGAME ? 1 : 0;
         app.reset();
+        bareSeconds += bareBulletSecondsPerStep();
         state.ResumeTiming();
     }
-    if (wallSeconds > 0.0) {
+    if (wallSeconds > 0.0 && steps > 0.0) {
+        const double us = 1e6 / steps;
+        const double bullet = bulletSeconds * us;
+        const double layer = (stepSeconds - bulletSeconds) * us;
+        const double gameLoop = (wallSeconds - stepSeconds) * us;
+        const double bare = bareSeconds / rounds * 1e6;
+        state.counters["bullet_us_per_step"] = bullet;
+        state.counters["layer_us_per_step"] = layer;
+        state.counters["game_us_per_step"] = gameLoop;
+        state.counters["bare_bullet_us_per_step"] = bare;
+        state.counters["overhead_vs_bare"] = (layer + gameLoop) / bare;
         state.counters["realtime_factor"] = gameSeconds / wallSeconds;
-        state.counters["steps_per_second"] = steps / wallSeconds;
+        state.counters["steps_per_round"] = steps / rounds;
         state.counters["game_seconds"] = gameSeconds / rounds;
         state.counters["reached_postgame"] = static_cast<double>(finished) / rounds;
     }
 }
-BENCHMARK(BM_HeadlessRound)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeadlessRound)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+
+void BM_ResetRound(benchmark::State& state) {
+    int resets = 0, ready = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = readyRound(state);
+        if (!app) break;
+        game::GameController* gc = game::GameController::instance.get();
+        gc->startSimulate(1.0f);
+        app->runHeadless({}, 120);
+        state.ResumeTiming();
+
+        gc->resetSimulate();
+        app->runHeadless({}, 1);
+
+        state.PauseTiming();
+        ++resets;
+        ready += gc->State() == game::GAMESTATE::PREGAME_READY ? 1 : 0;
+        app.reset();
+        state.ResumeTiming();
+    }
+    if (resets > 0) state.counters["back_in_pregame_ready"] = static_cast<double>(ready) / resets;
+}
+BENCHMARK(BM_ResetRound)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
 
 } // namespace
 

@@ -58,9 +58,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The scene learns from these defaults which components leave a call to the base class and
+    // stops making that call (see Scene::collectActive), so an override must not call them.
+    virtual void fixedUpdate() { idle_ |= kIdleFixedUpdate; }
+    virtual void update() { idle_ |= kIdleUpdate; }
+    virtual void lateUpdate() { idle_ |= kIdleLateUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision&) {}
@@ -82,6 +84,9 @@ private:
     bool enabledCalled_ = false; // onEnable delivered and onDisable not yet
     bool destroyRequested_ = false;
     bool destroyedCalled_ = false;
+    static constexpr unsigned char kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4,
+                                   kIdleEveryFrame = kIdleFixedUpdate | kIdleUpdate | kIdleLateUpdate;
+    unsigned char idle_ = 0; // the per-step and per-frame calls that reached the base class
     std::vector<std::pair<std::string, std::function<void()>>> messages_;
     std::vector<SequenceHandle> invokes_;
 };

@@ -88,8 +88,10 @@ void Scene::runPendingStarts() {
 // never descends into an inactive object: its children are inactive whatever their own flag says.
 void Scene::collectActive(const SceneObject& o, std::vector<Ref<Component>>& out) {
     if (!o.activeSelf()) return;
+    // A component whose three per-frame calls all reached the base class has nothing to do in the
+    // loops; most of a scene's components (colliders, bodies, sprites, sounds) are such.
     for (const auto& c : o.components())
-        if (c->enabled_ && c->started_) out.emplace_back(c.get());
+        if (c->enabled_ && c->started_ && c->idle_ != Component::kIdleEveryFrame) out.emplace_back(c.get());
     for (const auto& child : o.children()) collectActive(*child, out);
 }
 
@@ -117,7 +119,9 @@ void Scene::fixedStep(float dt) {
     const auto running = activeComponents();
     const std::uint64_t built = activeCacheVersion_;
     for (const auto& ref : *running)
-        if (Component* c = ref.get(); c && stillRunning(*c, built)) c->fixedUpdate();
+        if (Component* c = ref.get();
+            c && !(c->idle_ & Component::kIdleFixedUpdate) && stillRunning(*c, built))
+            c->fixedUpdate();
     for (auto& s : systems_) s->physicsStep(dt);
     scheduler_->physicsStepDone();
 }
@@ -127,12 +131,15 @@ void Scene::update() {
     const auto running = activeComponents();
     const std::uint64_t built = activeCacheVersion_;
     for (const auto& ref : *running)
-        if (Component* c = ref.get(); c && stillRunning(*c, built)) c->update();
+        if (Component* c = ref.get(); c && !(c->idle_ & Component::kIdleUpdate) && stillRunning(*c, built))
+            c->update();
     scheduler_->frameDone();
     const auto late = activeComponents();
     const std::uint64_t lateBuilt = activeCacheVersion_;
     for (const auto& ref : *late)
-        if (Component* c = ref.get(); c && stillRunning(*c, lateBuilt)) c->lateUpdate();
+        if (Component* c = ref.get();
+            c && !(c->idle_ & Component::kIdleLateUpdate) && stillRunning(*c, lateBuilt))
+            c->lateUpdate();
 }
 
 void Scene::endFrame() {

@@ -8,6 +8,7 @@
 #include "engine/physics/rigid_body.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 // The world itself: its Bullet objects, layers and ignored pairs, the components joining and
@@ -83,6 +84,12 @@ void PhysicsWorld::setGravity(glm::vec3 g) {
     impl_->world.setGravity(toBt(g));
     for (RigidBody* b : bodies_) b->applyGravityFlag();
 }
+
+void PhysicsWorld::setSolverIterations(int iterations) {
+    impl_->world.getSolverInfo().m_numIterations = std::max(1, iterations);
+}
+
+int PhysicsWorld::solverIterations() const { return impl_->world.getSolverInfo().m_numIterations; }
 
 // ---- layers and ignored pairs ---------------------------------------------------------------------
 
@@ -269,13 +276,21 @@ int PhysicsWorld::jointCount() const {
 
 void PhysicsWorld::physicsStep(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     beforeStep(dt);
+    const auto bulletStart = Clock::now();
     impl_->world.stepSimulation(dt, 0, dt);
+    const auto bulletEnd = Clock::now();
     ++stepCount_;
     afterStep(dt);
     contacts_.update(impl_->dispatcher);
     checkBreaks();
     deliver();
+    const auto end = Clock::now();
+    ++stepTimes_.steps;
+    stepTimes_.stepSeconds += std::chrono::duration<double>(end - start).count();
+    stepTimes_.bulletSeconds += std::chrono::duration<double>(bulletEnd - bulletStart).count();
 }
 
 void PhysicsWorld::stepSimulationOnly(float dt) {
@@ -285,12 +300,13 @@ void PhysicsWorld::stepSimulationOnly(float dt) {
 
 void PhysicsWorld::beforeStep(float dt) {
     flush();
+    poses_.clear();
     for (RigidBody* body : bodies_) {
         if (!body->state_ || !body->state_->rigid) continue;
         btRigidBody* rigid = body->state_->rigid.get();
         const Transform& t = body->transform();
-        const glm::vec3 p = t.position();
-        const glm::quat q = t.rotation();
+        const glm::vec3 p = poses_.position(t);
+        const glm::quat q = poses_.rotation(t);
         if (p != body->syncedPosition_ || q != body->syncedRotation_) {
             if (finite(p) && finite(q)) {
                 teleport(*body, p, q);
@@ -329,8 +345,8 @@ void PhysicsWorld::beforeStep(float dt) {
     for (Collider* c : colliders_) {
         if (!c->state_ || !c->state_->object) continue;
         const Transform& t = c->transform();
-        const glm::vec3 p = t.position();
-        const glm::quat q = t.rotation();
+        const glm::vec3 p = poses_.position(t);
+        const glm::quat q = poses_.rotation(t);
         if (p == c->syncedPosition_ && q == c->syncedRotation_ && !c->owner_) continue;
         if (!finite(p) || !finite(q)) continue;
         c->syncedPosition_ = p;
@@ -354,6 +370,7 @@ void PhysicsWorld::afterStep(float /*dt*/) {
     if (!sorted)
         std::stable_sort(bodies_.begin(), bodies_.end(),
                          [](const RigidBody* x, const RigidBody* y) { return x->depth_ < y->depth_; });
+    poses_.clear();
 
     for (RigidBody* body : bodies_) {
         if (!body->state_ || !body->state_->rigid) continue;
@@ -390,10 +407,9 @@ void PhysicsWorld::afterStep(float /*dt*/) {
             if (w2 != w) rigid->setAngularVelocity(toBt(w2));
         }
         Transform& tr = body->transform();
-        tr.setPosition(p);
-        tr.setRotation(q);
-        body->syncedPosition_ = tr.position();
-        body->syncedRotation_ = tr.rotation();
+        poses_.setPose(tr, p, q);
+        body->syncedPosition_ = poses_.position(tr);
+        body->syncedRotation_ = poses_.rotation(tr);
     }
 }
 

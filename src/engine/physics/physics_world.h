@@ -4,11 +4,13 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/contact_tracker.h"
+#include "engine/physics/world_poses.h"
 
 #include <glm/glm.hpp>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -49,12 +51,22 @@ public:
     // game code since then is picked up by the next step.
     // Colliders whose shape touches the sphere, triggers included, each once, in creation order.
     std::vector<Collider*> overlapSphere(glm::vec3 centre, float radius, LayerMask mask = kAllLayers);
+    // Whether any collider that `accept` takes touches the sphere: what overlapSphere would find,
+    // without collecting the rest. `accept` sees each candidate before its shape is tested, so a
+    // query that wants one kind of thing skips the contact tests of everything else.
+    bool overlapSphereAny(glm::vec3 centre, float radius, const std::function<bool(const Collider&)>& accept,
+                          LayerMask mask = kAllLayers);
     // The nearest hit along direction within length; triggers are hit unless told otherwise.
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float length,
                                       LayerMask mask = kAllLayers, bool hitTriggers = true);
     // Every collider on the ray, each once, nearest first.
     std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float length,
                                        LayerMask mask = kAllLayers, bool hitTriggers = true);
+
+    // Constraint solver passes per step: more makes joint chains stiffer and costs time linearly.
+    // Starts at Bullet's default of 10; values below 1 are taken as 1.
+    void setSolverIterations(int iterations);
+    int solverIterations() const;
 
     std::uint64_t stepCount() const { return stepCount_; }
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
@@ -63,6 +75,16 @@ public:
     // Bullet's stepSimulation alone, for measuring what the layer adds around it. Game code calls
     // physicsStep.
     void stepSimulationOnly(float dt);
+
+    // Wall-clock time spent in physicsStep and, inside it, in Bullet's own step since the world was
+    // made, so a benchmark can split a round's frame into Bullet, this layer and the game. Three
+    // clock reads a step: a fraction of a per-mille of the step.
+    struct StepTimes {
+        std::uint64_t steps = 0;
+        double stepSeconds = 0.0;
+        double bulletSeconds = 0.0;
+    };
+    const StepTimes& stepTimes() const { return stepTimes_; }
 
     // Applies pending additions and removals now (the step and the queries do it themselves).
     void flush();
@@ -115,6 +137,7 @@ private:
     std::array<LayerMask, 32> layerMatrix_{};
     std::unordered_set<std::uint64_t> ignoredPairs_;
     std::uint64_t stepCount_ = 0;
+    StepTimes stepTimes_;
 
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> colliders_; // every enabled collider, in the order they joined
@@ -125,6 +148,7 @@ private:
     bool structureDirty_ = false;
 
     ContactTracker contacts_;
+    WorldPoses poses_;
     std::vector<BreakEvent> breaks_;
     std::vector<Ref<Component>> scratchComponents_;
 };

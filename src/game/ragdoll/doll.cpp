@@ -473,11 +473,9 @@ void Doll::CheckState() {
 
     bool near = false;
     if (onVehicle) {
-        for (engine::Collider* c : world.overlapSphere(hipPart->transform().position(), 5.0f))
-            if (isVehiclePartCollider(c->object())) {
-                near = true;
-                break;
-            }
+        near = world.overlapSphereAny(hipPart->transform().position(), 5.0f, [](const engine::Collider& c) {
+            return isVehiclePartCollider(c.object());
+        });
         if (!near) onVehicle = false;
     }
 
@@ -490,12 +488,9 @@ void Doll::CheckState() {
         next = DOLL_SIMULATE_STATE::ON_VEHICLE;
     } else {
         const glm::vec3 ahead = head->transform().position() + hipVelocity * 0.5f;
-        bool ground = false;
-        for (engine::Collider* c : world.overlapSphere(ahead, 3.2f))
-            if (c->object().getComponent<Ground>()) {
-                ground = true;
-                break;
-            }
+        const bool ground = world.overlapSphereAny(ahead, 3.2f, [](const engine::Collider& c) {
+            return c.object().getComponent<Ground>() != nullptr;
+        });
         if (ground || isGrounded)
             next = glm::length(hipVelocity) > relaxVelocity ? DOLL_SIMULATE_STATE::GROUND_DEFEND
                                                             : DOLL_SIMULATE_STATE::RELAX;

@@ -254,3 +254,37 @@ TEST(MessageTest, RegisteredOperationsRunAndUnknownOnesOnlyLog) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(log.contains("NoSuchOperation"));
 }
+
+namespace {
+struct OnlyFixed : Component {
+    int calls = 0;
+    void fixedUpdate() override { ++calls; }
+};
+struct OnlyLate : Component {
+    int calls = 0;
+    void lateUpdate() override { ++calls; }
+};
+} // namespace
+
+// The loops stop making the calls a component leaves to the empty defaults; the calls it does
+// override must still arrive on every step and frame, through rebuilds of what is running and
+// through being switched off and on.
+TEST_F(FrameFixture, OverriddenCallsKeepArrivingWhileTheEmptyDefaultsAreDropped) {
+    auto& o = scene().createObject("O");
+    auto& fixed = o.addComponent<OnlyFixed>();
+    auto& late = o.addComponent<OnlyLate>();
+    auto& tick = o.addComponent<Ticker>();
+    o.addComponent<Marker>();
+    for (int i = 0; i < 6; ++i) {
+        if (i % 2) scene().createObject("Churn" + std::to_string(i)).addComponent<Marker>();
+        frame();
+    }
+    late.setEnabled(false);
+    frame();
+    late.setEnabled(true);
+    frame();
+    EXPECT_EQ(tick.updates, 8);
+    EXPECT_EQ(late.calls, 7);
+    EXPECT_EQ(fixed.calls, static_cast<int>(Time::physicsStepCount()));
+    EXPECT_GE(fixed.calls, 8);
+}

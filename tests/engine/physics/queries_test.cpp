@@ -102,3 +102,74 @@ TEST_F(PhysicsTest, PolygonAndCapsuleShapesAreWhereTheySay) {
     EXPECT_NEAR(b.extents.x, 3.0f, 1e-4f);
     EXPECT_NEAR(b.extents.y, 1.0f, 1e-4f);
 }
+
+// overlapSphereAny must agree with filtering overlapSphere's answer, whatever it skips on the way:
+// a compound body whose wanted child is out of reach, a trigger, a masked-out layer, a miss.
+TEST_F(PhysicsTest, OverlapSphereAnyAgreesWithFilteringEveryOverlap) {
+    ground();
+    auto& compound = scene.createObject("Compound");
+    compound.transform().setPosition({0.0f, 0.5f, 0.0f});
+    compound.addComponent<RigidBody>().setKinematic(true);
+    for (float x : {0.0f, 6.0f}) {
+        auto& part = compound.createChild(x == 0.0f ? "Near" : "FarPart");
+        part.transform().setLocalPosition({x, 0.0f, 0.0f});
+        part.addComponent<BoxCollider>();
+    }
+    auto& layered = box("Layered", {-2.0f, 0.5f, 0.0f});
+    layered.setLayer(3);
+    auto& zone = scene.createObject("Zone");
+    zone.addComponent<SphereCollider>().setTrigger(true);
+    zone.transform().setPosition({2.0f, 1.0f, 0.0f});
+    step(1);
+
+    struct Case {
+        glm::vec3 centre;
+        float radius;
+        std::string wanted;
+        LayerMask mask;
+    };
+    const Case cases[] = {
+        {{0.0f, 1.0f, 0.0f}, 1.0f, "FarPart", kAllLayers}, // the compound touches, its far child does not
+        {{6.0f, 1.0f, 0.0f}, 1.0f, "FarPart", kAllLayers},
+        {{0.0f, 1.0f, 0.0f}, 1.0f, "Near", kAllLayers},
+        {{2.0f, 1.0f, 0.0f}, 0.5f, "Zone", kAllLayers},
+        {{-2.0f, 1.0f, 0.0f}, 1.0f, "Layered", kAllLayers},
+        {{-2.0f, 1.0f, 0.0f}, 1.0f, "Layered", layerBit(0)},
+        {{-2.0f, 1.0f, 0.0f}, 1.0f, "Layered", layerBit(3)},
+        {{0.0f, 30.0f, 0.0f}, 1.0f, "Ground", kAllLayers},
+        {{0.0f, 1.0f, 0.0f}, 0.0f, "Ground", kAllLayers},
+    };
+    for (const Case& c : cases) {
+        auto is = [&](const Collider& col) { return col.object().name() == c.wanted; };
+        const auto all = world().overlapSphere(c.centre, c.radius, c.mask);
+        const bool expected =
+            std::any_of(all.begin(), all.end(), [&](const Collider* col) { return is(*col); });
+        EXPECT_EQ(world().overlapSphereAny(c.centre, c.radius, is, c.mask), expected)
+            << c.wanted << " near (" << c.centre.x << ", " << c.centre.y << ") r " << c.radius;
+    }
+    EXPECT_TRUE(world().overlapSphereAny(
+        {6.0f, 1.0f, 0.0f}, 1.0f, [](const Collider& col) { return col.object().name() == "FarPart"; }));
+}
+
+// A ray that wants one layer passes through bodies of other layers (they are skipped before their
+// shapes are tested) and still finds the wanted child of a compound body behind them.
+TEST_F(PhysicsTest, RaycastWithAMaskSeesThroughOtherLayersToACompoundsChild) {
+    auto& blocker = box("Blocker", {2.0f, 0.5f, 0.0f});
+    blocker.setLayer(2);
+    auto& compound = scene.createObject("Compound");
+    compound.transform().setPosition({5.0f, 0.5f, 0.0f});
+    compound.addComponent<RigidBody>().setKinematic(true);
+    auto& front = compound.createChild("Front");
+    front.addComponent<BoxCollider>();
+    front.setLayer(2);
+    auto& back = compound.createChild("Back");
+    back.transform().setLocalPosition({2.0f, 0.0f, 0.0f});
+    back.addComponent<BoxCollider>();
+    back.setLayer(5);
+    step(1);
+    const auto hit = world().raycast({-5.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f}, 100.0f, layerBit(5));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->object().name(), "Back");
+    EXPECT_NEAR(hit->distance, 11.5f, 0.05f);
+    EXPECT_FALSE(world().raycast({-5.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f}, 100.0f, layerBit(7)));
+}
