@@ -148,8 +148,10 @@ int runContentCheck(const std::string& dirArg) {
                      engine::Resources::modsRoot().string().c_str());
         return 0;
     }
-    std::fprintf(stderr, "content check: %zu problem%s in %s\n", problems.size(),
-                 problems.size() == 1 ? "" : "s", dir.string().c_str());
+    std::fprintf(stderr, "content check: %zu problem%s in %s%s%s\n", problems.size(),
+                 problems.size() == 1 ? "" : "s", dir.string().c_str(),
+                 engine::Resources::modsRoot().empty() ? "" : " and ",
+                 engine::Resources::modsRoot().string().c_str());
     return 1;
 }
 

@@ -88,8 +88,10 @@ Resources::ReadingFrom::~ReadingFrom() { readingStack().pop_back(); }
 std::optional<std::filesystem::path> Resources::resolve(std::string_view path) {
     if (!isSafePath(path)) return std::nullopt;
     if (isModPath(path)) {
-        if (modsPath().empty()) return std::nullopt;
-        auto file = modsPath() / std::filesystem::path(std::string(path.substr(kModsPrefix.size())));
+        const std::string_view rest = path.substr(kModsPrefix.size());
+        // "mods//etc" would join as an absolute path and replace the folder.
+        if (modsPath().empty() || rest.empty() || rest.front() == '/') return std::nullopt;
+        auto file = modsPath() / std::filesystem::path(std::string(rest));
         // A symlink in the mods folder may point into the shipped content, never elsewhere.
         std::error_code ec;
         if (std::filesystem::exists(file, ec) && !inside(file, modsPath()) && !inside(file, rootPath()))

@@ -190,7 +190,7 @@ int runBatch(engine::App& app, const GameOptions& o) {
                      "\"");
     if (o.jobs < 0 || o.jobs > 1024) return usage("--jobs needs a number of workers from 1 to 1024");
     if (!(o.roundTimeout > 0.0f && o.roundTimeout <= 3600.0f))
-        return usage("--round-timeout needs seconds from 1 to 3600");
+        return usage("--round-timeout needs seconds above 0, up to 3600");
 
     // The ids "all" stands for come from the catalogue this run would play.
     GameFlowData* data = ensurePersistentSystems(app.scenes().current(), o);
@@ -204,21 +204,22 @@ int runBatch(engine::App& app, const GameOptions& o) {
 
     LabGrid grid;
     std::string error;
-    auto ids = [&](const char* option, const std::string& text, const std::vector<int>& all, bool noneAllowed,
-                   std::vector<int>& into) {
+    auto ids = [&](const char* option, const char* noun, const std::string& text, const std::vector<int>& all,
+                   bool noneAllowed, std::vector<int>& into) {
         auto list = parseIdList(text, all, error);
         if (!list) return usage(std::string(option) + ": " + error), false;
         for (int id : *list)
             if (!(id == -1 && noneAllowed) && std::find(all.begin(), all.end(), id) == all.end()) {
-                usage(fmt::format("{}: there is no {} with id {}", option, option + 2, id));
+                usage(fmt::format("{}: there is no {} with id {}", option, noun, id));
                 return false;
             }
         into = *list;
         return true;
     };
-    if (!ids("--levels", o.levels, levels, false, grid.levels) ||
-        !ids("--vehicles", o.vehicles, vehicles, true, grid.vehicles) ||
-        !ids("--dolls", o.dolls, dolls, false, grid.dolls) || !ids("--kits", o.kits, kits, true, grid.kits))
+    if (!ids("--levels", "level", o.levels, levels, false, grid.levels) ||
+        !ids("--vehicles", "vehicle", o.vehicles, vehicles, true, grid.vehicles) ||
+        !ids("--dolls", "doll", o.dolls, dolls, false, grid.dolls) ||
+        !ids("--kits", "kit", o.kits, kits, true, grid.kits))
         return engine::kUsageError;
     auto powers = parseNumberList(o.powers, 0.0f, 1.0f, error);
     if (!powers) return usage("--powers: " + error);

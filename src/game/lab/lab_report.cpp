@@ -169,12 +169,28 @@ nlohmann::json labReport(const LabGrid& grid, std::vector<LabOutcome> outcomes,
     return report;
 }
 
+namespace {
+std::optional<nlohmann::json> mergeChecked(const std::vector<nlohmann::json>& slices, std::string& error);
+}
+
 std::optional<nlohmann::json> mergeLabReports(const std::vector<nlohmann::json>& slices, std::string& error) {
+    // A report edited by hand or cut short may lack any field: it is refused, never half read.
+    try {
+        return mergeChecked(slices, error);
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("a report is not a whole lab report (") + e.what() + ")";
+        return std::nullopt;
+    }
+}
+
+namespace {
+std::optional<nlohmann::json> mergeChecked(const std::vector<nlohmann::json>& slices, std::string& error) {
     if (slices.empty()) {
         error = "nothing to merge";
         return std::nullopt;
     }
-    const nlohmann::json grid = slices.front().value("grid", nlohmann::json());
+    const nlohmann::json grid =
+        slices.front().is_object() ? slices.front().value("grid", nlohmann::json()) : nullptr;
     std::size_t n = 0;
     std::set<std::size_t> seen;
     std::set<std::size_t> indices;
@@ -226,6 +242,7 @@ std::optional<nlohmann::json> mergeLabReports(const std::vector<nlohmann::json>&
     report["jobs"] = nullptr;
     return report;
 }
+} // namespace
 
 std::string labTable(const nlohmann::json& report) {
     std::string out;

@@ -57,7 +57,9 @@ TEST(LabReport, RoundOutputs) {
         EXPECT_EQ(o.nonFinite, c.nonFinite) << c.text;
         EXPECT_EQ(o.hitTimeLimit, c.hitLimit) << c.text;
         EXPECT_DOUBLE_EQ(o.score, c.score) << c.text;
-        if (!o.ok) EXPECT_FALSE(o.reason.empty()) << c.text;
+        if (!o.ok) {
+            EXPECT_FALSE(o.reason.empty()) << c.text;
+        }
     }
 }
 
