@@ -265,7 +265,11 @@ int runBatch(engine::App& app, const GameOptions& o) {
             fds.push_back({w.out, POLLIN, 0});
             fds.push_back({w.err, POLLIN, 0});
         }
-        poll(fds.data(), fds.size(), 200);
+        // A worker whose output has ended is about to exit: look again at once rather than leave
+        // its slot idle until the next output of the others.
+        const bool exiting = std::any_of(running.begin(), running.end(),
+                                         [](const Worker& w) { return w.out < 0 && w.err < 0; });
+        poll(fds.data(), fds.size(), exiting ? 1 : 200);
         for (std::size_t i = 0; i < running.size(); ++i) {
             Worker& w = running[i];
             if (w.out >= 0 && (fds[2 * i].revents & (POLLIN | POLLHUP | POLLERR)) &&
