@@ -54,11 +54,21 @@ bool appendRange(const std::string& part, std::vector<long long>& out) {
     return true;
 }
 
-std::optional<std::vector<long long>> parseWholeList(const std::string& text, std::string& error) {
+// `all`, when given, is what the word "all" stands for within the list ("-1,all").
+std::optional<std::vector<long long>> parseWholeList(const std::string& text, std::string& error,
+                                                     const std::vector<int>* all = nullptr) {
     std::vector<long long> values;
     for (const std::string& part : splitCommas(text)) {
+        if (all && part == "all") {
+            if (all->empty()) {
+                error = "\"all\" names nothing: the catalogue has none";
+                return std::nullopt;
+            }
+            values.insert(values.end(), all->begin(), all->end());
+            continue;
+        }
         if (!appendRange(part, values) || static_cast<long long>(values.size()) > kMaxListLength) {
-            error = "\"" + shown(text) + "\" is not a list such as 0-18 or -1,0,9";
+            error = "\"" + shown(text) + "\" is not a list such as 0-18, -1,0,9 or all";
             return std::nullopt;
         }
     }
@@ -94,14 +104,7 @@ LabRound labRound(const LabGrid& g, std::size_t index) {
 
 std::optional<std::vector<int>> parseIdList(const std::string& text, const std::vector<int>& all,
                                             std::string& error) {
-    if (text == "all") {
-        if (all.empty()) {
-            error = "\"all\" names nothing: the catalogue has none";
-            return std::nullopt;
-        }
-        return all;
-    }
-    auto values = parseWholeList(text, error);
+    auto values = parseWholeList(text, error, &all);
     if (!values) return std::nullopt;
     std::vector<int> out;
     for (long long v : *values) {

@@ -249,7 +249,12 @@ std::string labTable(const nlohmann::json& report) {
     auto section = [&](const char* title, const char* key) {
         out += fmt::format("{:<10} {:>6} {:>8} {:>9} {:>9} {:>9}  best launch\n", title, "rounds", "nothing",
                            "min", "median", "max");
-        for (const auto& [id, d] : report[key].items()) {
+        // In id order, not in the text order of the JSON's keys ("10" before "2").
+        std::vector<std::pair<long long, std::string>> ids;
+        for (const auto& [id, d] : report[key].items()) ids.emplace_back(std::stoll(id), id);
+        std::sort(ids.begin(), ids.end());
+        for (const auto& [n, id] : ids) {
+            const nlohmann::json& d = report[key][id];
             const nlohmann::json& b = d["best"];
             out += fmt::format(
                 "{:<10} {:>6} {:>8} {:>9.0f} {:>9.0f} {:>9.0f}  level {} vehicle {} doll {} kit {} "

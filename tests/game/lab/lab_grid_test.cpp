@@ -21,6 +21,7 @@ TEST(LabLists, IdListsReadAsWritten) {
         {"-1-1", {-1, 0, 1}},
         {"0-2,7,1", {0, 1, 2, 7}}, // each id once, in the order written
         {"all", {0, 1, 2, 5}},
+        {"-1,all", {-1, 0, 1, 2, 5}},
     };
     for (const auto& c : cases) {
         std::string error;
