@@ -32,10 +32,10 @@
 #include "game/systems.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <optional>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <random>
 
 namespace game {
@@ -285,7 +285,8 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
 // say), else ~/.local/share/crashdoll/mods; nothing when the folder is not there.
 std::optional<std::filesystem::path> defaultModsFolder() {
     std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+    if (const char* xdg = std::getenv("XDG_DATA_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
         base = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home)
         base = std::filesystem::path(home) / ".local/share";

@@ -27,8 +27,8 @@ struct LabRound {
 LabRound labRound(const LabGrid& grid, std::size_t index);
 
 // A list of whole numbers: "3", "-1,0,9", "0-18", "-1-3", mixed ("0-2,7"), with "all" for every
-// id of `all` ("all", "-1,all"). Ids stay in the order written, each once. Nothing for a malformed list, with the
-// reason in `error`.
+// id of `all` ("all", "-1,all"). Ids stay in the order written, each once. Nothing for a malformed list, with
+// the reason in `error`.
 std::optional<std::vector<int>> parseIdList(const std::string& text, const std::vector<int>& all,
                                             std::string& error);
 // A list of numbers such as "0.3,0.6,1"; every one within [lo, hi].
