@@ -19,7 +19,7 @@
 #include "game/headless_menu.h"
 #include "game/headless_round.h"
 #include "game/hud/ingame_ui_controller.h"
-#include "game/lab/lab_batch.h"
+#include "game/lab_batch.h"
 #include "game/menus/menu_components.h"
 #include "game/menus/menu_ui_controller.h"
 #include "game/presentation/ingame_camera.h"

@@ -1,4 +1,4 @@
-#include "game/lab/lab_batch.h"
+#include "game/lab_batch.h"
 
 #include "engine/app/app.h"
 #include "engine/app/options.h"
