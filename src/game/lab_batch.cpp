@@ -188,7 +188,8 @@ int runBatch(engine::App& app, const GameOptions& o) {
     if (!o.shard.empty() && !(shard = parseShard(o.shard)))
         return usage("--shard needs K/N with 1 <= K <= N, as in --shard 2/4, not \"" + o.shard.substr(0, 24) +
                      "\"");
-    if (o.jobs < 0 || o.jobs > 1024) return usage("--jobs needs a number of workers from 1 to 1024");
+    // Each worker holds two pipes; far past the cores they only wait, and the open files run out.
+    if (o.jobs < 0 || o.jobs > 256) return usage("--jobs needs a number of workers from 1 to 256");
     if (!(o.roundTimeout > 0.0f && o.roundTimeout <= 3600.0f))
         return usage("--round-timeout needs seconds above 0, up to 3600");
 
@@ -227,7 +228,9 @@ int runBatch(engine::App& app, const GameOptions& o) {
     auto seeds = parseSeedList(o.seeds, error);
     if (!seeds) return usage("--seeds: " + error);
     grid.seeds = *seeds;
-    if (grid.size() > 10'000'000) return usage("the grid has more than ten million rounds: split the lists");
+    // The report keeps every round; a million of them is already a report of a few hundred MB.
+    if (grid.size() > 1'000'000)
+        return usage("the grid has more than a million rounds: make the lists shorter");
 
     std::deque<LabRound> queue;
     for (std::size_t i = 0; i < grid.size(); ++i)
