@@ -125,17 +125,23 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     cli.add_flag("--batch", o.batch,
                  "Crash lab: play every round of the grid on worker processes; a table on "
                  "stderr, the report to --report FILE (or stdout)");
-    const std::vector<std::pair<const char*, std::string*>> lists{
-        {"--levels", &o.levels}, {"--vehicles", &o.vehicles}, {"--dolls", &o.dolls},
-        {"--kits", &o.kits},     {"--powers", &o.powers},     {"--seeds", &o.seeds}};
+    // Each list with an example of its own kind.
+    const struct {
+        const char* name;
+        std::string* value;
+        const char* what;
+    } lists[] = {
+        {"--levels", &o.levels, "levels of the grid: ids such as 0-18, 0,3,7 or all"},
+        {"--vehicles", &o.vehicles, "vehicles of the grid: ids such as -1,0,9 or -1,all (-1: on foot)"},
+        {"--dolls", &o.dolls, "dolls of the grid: ids such as 0-3 or all"},
+        {"--kits", &o.kits, "kits of the grid: ids such as -1,0 or all (-1: no kit)"},
+        {"--powers", &o.powers, "launch powers of the grid, 0 to 1, such as 0.3,0.6,1"},
+        {"--seeds", &o.seeds, "seeds of the grid, such as 1-3 or 0,7,9"}};
     std::vector<CLI::Option*> batchOnly;
-    for (const auto& [name, value] : lists)
-        batchOnly.push_back(
-            cli.add_option(name, *value,
-                           std::string("With --batch: the ") + (name + 2) +
-                               " of the grid, as a list such as 0-18, -1,0,9, 0.3,0.6,1 or all")
-                ->type_name("LIST")
-                ->default_str(*value));
+    for (const auto& l : lists)
+        batchOnly.push_back(cli.add_option(l.name, *l.value, std::string("With --batch: the ") + l.what)
+                                ->type_name("LIST")
+                                ->default_str(*l.value));
     batchOnly.push_back(
         cli.add_option("--jobs", o.jobs, "With --batch: worker processes at once (default: every core)"));
     engine::requireWholeNumber(*batchOnly.back());
@@ -150,7 +156,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     auto* merge = cli.add_option("--merge", o.merge,
                                  "Join the reports of a grid's slices into the report of the whole grid "
                                  "(written to --report FILE, or stdout)")
-                      ->type_name("FILE...")
+                      ->type_name("FILE")
                       ->take_all();
     auto* report =
         cli.add_option("--report", o.report, "With --batch or --merge: write the report (JSON) here")
