@@ -47,14 +47,19 @@ nlohmann::json distribution(const std::vector<const nlohmann::json*>& results, c
         if (r->at("status") == "ok") byKey[r->at(key).get<int>()].push_back(r);
     nlohmann::json out = nlohmann::json::object();
     for (const auto& [id, rounds] : byKey) {
-        std::vector<double> scores;
+        std::vector<double> scores, coins;
         const nlohmann::json* best = nullptr;
-        int nothing = 0;
+        int nothing = 0, missionRounds = 0, missionMet = 0;
         for (const nlohmann::json* r : rounds) {
             const double s = r->at("score").get<double>();
             scores.push_back(s);
+            coins.push_back(r->value("coins", 0.0));
             if (s <= 0.0) ++nothing;
             if (!best || s > best->at("score").get<double>()) best = r;
+            if (r->contains("missionMet")) {
+                ++missionRounds;
+                missionMet += r->at("missionMet").get<bool>() ? 1 : 0;
+            }
         }
         nlohmann::json bestLaunch = *best;
         bestLaunch.erase("status");
@@ -65,7 +70,13 @@ nlohmann::json distribution(const std::vector<const nlohmann::json*>& results, c
                                     {{"min", *std::min_element(scores.begin(), scores.end())},
                                      {"median", median(scores)},
                                      {"max", *std::max_element(scores.begin(), scores.end())}}},
+                                   {"coins",
+                                    {{"min", *std::min_element(coins.begin(), coins.end())},
+                                     {"median", median(coins)},
+                                     {"max", *std::max_element(coins.begin(), coins.end())}}},
                                    {"best", bestLaunch}};
+        // Of the rounds on a level with an unlock mission, how many count towards it.
+        if (missionRounds > 0) out[std::to_string(id)]["missionMet"] = missionMet;
     }
     return out;
 }
@@ -126,6 +137,13 @@ void readRoundOutput(const std::string& text, int exitCode, LabOutcome& out) {
                                      ? j["score"].value("total", nlohmann::json())
                                      : nlohmann::json();
     out.score = total.is_number() ? total.get<double>() : 0.0;
+    const nlohmann::json coins = j.value("coinsEarned", nlohmann::json());
+    out.coins = coins.is_number() ? coins.get<double>() : 0.0;
+    // Each round starts from a fresh player, so the mission's counter after it is what this one
+    // round added.
+    const nlohmann::json mission = j.value("mission", nlohmann::json());
+    if (mission.is_object() && mission.value("type", std::string("None")) != "None")
+        out.missionMet = mission.value("count", 0) > 0 || mission.value("completed", false);
     const nlohmann::json secs = j.value("gameSeconds", nlohmann::json());
     out.gameSeconds = secs.is_number() ? secs.get<double>() : 0.0;
     out.hitTimeLimit = out.gameSeconds >= kRoundTimeLimit - 1e-3;
@@ -154,6 +172,8 @@ nlohmann::json labReport(const LabGrid& grid, std::vector<LabOutcome> outcomes,
         nlohmann::json r = roundJson(o.round);
         r["status"] = o.ok ? "ok" : "failed";
         if (o.ok) r["score"] = o.score;
+        if (o.ok) r["coins"] = o.coins;
+        if (o.ok && o.missionMet) r["missionMet"] = *o.missionMet;
         if (!o.ok) r["reason"] = o.reason;
         r["gameSeconds"] = std::isfinite(o.gameSeconds) ? o.gameSeconds : 0.0;
         if (o.nonFinite) r["nonFinite"] = true;
@@ -247,8 +267,8 @@ std::optional<nlohmann::json> mergeChecked(const std::vector<nlohmann::json>& sl
 std::string labTable(const nlohmann::json& report) {
     std::string out;
     auto section = [&](const char* title, const char* key) {
-        out += fmt::format("{:<10} {:>6} {:>8} {:>9} {:>9} {:>9}  best launch\n", title, "rounds", "nothing",
-                           "min", "median", "max");
+        out += fmt::format("{:<10} {:>6} {:>8} {:>9} {:>9} {:>9} {:>7} {:>8}  best launch\n", title, "rounds",
+                           "nothing", "min", "median", "max", "coins", "mission");
         // In id order, not in the text order of the JSON's keys ("10" before "2").
         std::vector<std::pair<long long, std::string>> ids;
         for (const auto& [id, d] : report[key].items()) ids.emplace_back(std::stoll(id), id);
@@ -256,13 +276,16 @@ std::string labTable(const nlohmann::json& report) {
         for (const auto& [n, id] : ids) {
             const nlohmann::json& d = report[key][id];
             const nlohmann::json& b = d["best"];
-            out += fmt::format(
-                "{:<10} {:>6} {:>8} {:>9.0f} {:>9.0f} {:>9.0f}  level {} vehicle {} doll {} kit {} "
-                "power {} seed {}\n",
-                id, d["rounds"].get<int>(), d["scoredNothing"].get<int>(), d["score"]["min"].get<double>(),
-                d["score"]["median"].get<double>(), d["score"]["max"].get<double>(), b["level"].get<int>(),
-                b["vehicle"].get<int>(), b["doll"].get<int>(), b["kit"].get<int>(), b["power"].get<double>(),
-                b["seed"].get<std::uint64_t>());
+            const std::string mission =
+                d.contains("missionMet") ? std::to_string(d["missionMet"].get<int>()) : "-";
+            out += fmt::format("{:<10} {:>6} {:>8} {:>9.0f} {:>9.0f} {:>9.0f} {:>7.0f} {:>8}  level {} "
+                               "vehicle {} doll {} kit {} "
+                               "power {} seed {}\n",
+                               id, d["rounds"].get<int>(), d["scoredNothing"].get<int>(),
+                               d["score"]["min"].get<double>(), d["score"]["median"].get<double>(),
+                               d["score"]["max"].get<double>(), d["coins"]["median"].get<double>(), mission,
+                               b["level"].get<int>(), b["vehicle"].get<int>(), b["doll"].get<int>(),
+                               b["kit"].get<int>(), b["power"].get<double>(), b["seed"].get<std::uint64_t>());
         }
     };
     section("level", "levels");

@@ -18,6 +18,8 @@ struct LabOutcome {
     double gameSeconds = 0.0;
     bool nonFinite = false;
     bool hitTimeLimit = false;
+    double coins = 0.0;             // what the round paid
+    std::optional<bool> missionMet; // on a level with an unlock mission: whether the round counts for it
     std::string reason;  // for a failure: "exit 1", "killed by signal 11", "no answer after 120 s", ...
     std::string command; // the command line that plays the same round again
 };

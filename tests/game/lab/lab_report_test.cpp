@@ -63,6 +63,28 @@ TEST(LabReport, RoundOutputs) {
     }
 }
 
+TEST(LabReport, CoinsAndTheLevelsMission) {
+    const struct {
+        const char* mission;
+        std::optional<bool> met;
+    } cases[] = {
+        {R"({"type":"Score","count":1,"completed":false})", true},
+        {R"({"type":"Score","count":0,"completed":false})", false},
+        {R"({"type":"ScoreWithVehicle","count":1,"completed":true})", true},
+        {R"({"type":"None","count":0,"completed":false})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        game::LabOutcome o;
+        game::readRoundOutput(
+            std::string(R"({"score":{"total":900},"gameSeconds":8,"coinsEarned":950,"mission":)") +
+                c.mission + "}",
+            0, o);
+        EXPECT_TRUE(o.ok) << c.mission;
+        EXPECT_DOUBLE_EQ(o.coins, 950) << c.mission;
+        EXPECT_EQ(o.missionMet, c.met) << c.mission;
+    }
+}
+
 TEST(LabReport, FiguresOfAGrid) {
     const auto g = smallGrid();
     std::vector<game::LabOutcome> all;
