@@ -132,7 +132,7 @@ std::vector<std::string> Resources::list(std::string_view folder, std::string_vi
 
 std::string Resources::loadText(std::string_view path) {
     const std::string name = lookupName(path);
-    auto p = resolve(path);
+    auto p = resolve(name);
     if (!p) throw ContentError(name, "", "refused: a content path must stay inside the content folder");
     std::ifstream in(*p, std::ios::binary);
     if (!in) throw ContentError(name, "", "no such content file");

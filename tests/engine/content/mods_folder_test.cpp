@@ -46,6 +46,11 @@ TEST_F(ModsFolder, AModPathLooksInTheModFirstAndShippedContentIsUntouched) {
     const auto yard = Resources::loadTemplate("levels/yard");
     ASSERT_TRUE(yard);
     EXPECT_EQ(includedName(*yard, 0), "ShippedBox") << "a mod never replaces what shipped content uses";
+
+    // Plain reads made while a mod file is read follow the same rule.
+    const Resources::ReadingFrom reading("mods/levels/pit.json");
+    EXPECT_NE(Resources::loadText("props/box.json").find("ModBox"), std::string::npos);
+    EXPECT_NE(Resources::loadText("props/plank.json").find("ShippedPlank"), std::string::npos);
 }
 
 TEST_F(ModsFolder, NoWayOutOfTheModsFolder) {
