@@ -87,6 +87,31 @@ std::vector<std::string> contentProblems(const std::filesystem::path& dir, int* 
             problems.emplace_back(e.what());
         }
     }
+    // A mods folder is checked as the shipped content is: every template builds (a path in it may
+    // lead into the shipped content); its pose sets are read with the shipped ones below, and
+    // the catalogue above has said which of its entries clash.
+    const std::filesystem::path& mods = engine::Resources::modsRoot();
+    if (!mods.empty()) {
+        std::vector<std::string> modFiles;
+        for (auto it = std::filesystem::recursive_directory_iterator(mods, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".json")
+                modFiles.push_back(std::filesystem::relative(it->path(), mods).generic_string());
+        std::sort(modFiles.begin(), modFiles.end());
+        if (filesChecked) *filesChecked += static_cast<int>(modFiles.size());
+        for (const std::string& rel : modFiles) {
+            if (under(rel, "poses/")) continue;
+            const std::string path = std::string(engine::Resources::kModsPrefix) + rel;
+            try {
+                if (!engine::Resources::resolve(path))
+                    problems.push_back(path + ": refused: it leads outside the mods folder");
+                else if (auto t = engine::Resources::loadTemplate(path))
+                    if (auto p = engine::buildProblem(*t)) problems.push_back(*p);
+            } catch (const std::exception& e) {
+                problems.emplace_back(e.what());
+            }
+        }
+    }
     if (!engine::Resources::exists("catalogue.json"))
         problems.push_back("catalogue.json: /: missing (the game offers nothing without it)");
     // Every pack, each over the English one, as the game loads them at start.
@@ -124,11 +149,15 @@ int runContentCheck(const std::string& dirArg) {
     const std::vector<std::string> problems = contentProblems(dir, &files);
     for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     if (problems.empty()) {
-        std::fprintf(stderr, "content check: %d files in %s, no problem\n", files, dir.string().c_str());
+        std::fprintf(stderr, "content check: %d files in %s%s%s, no problem\n", files, dir.string().c_str(),
+                     engine::Resources::modsRoot().empty() ? "" : " and ",
+                     engine::Resources::modsRoot().string().c_str());
         return 0;
     }
-    std::fprintf(stderr, "content check: %zu problem%s in %s\n", problems.size(),
-                 problems.size() == 1 ? "" : "s", dir.string().c_str());
+    std::fprintf(stderr, "content check: %zu problem%s in %s%s%s\n", problems.size(),
+                 problems.size() == 1 ? "" : "s", dir.string().c_str(),
+                 engine::Resources::modsRoot().empty() ? "" : " and ",
+                 engine::Resources::modsRoot().string().c_str());
     return 1;
 }
 

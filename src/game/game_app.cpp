@@ -2,6 +2,7 @@
 
 #include "engine/app/app.h"
 #include "engine/app/clip_parade.h"
+#include "engine/content/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/host/host_activity.h"
@@ -21,6 +22,7 @@
 #include "game/headless_menu.h"
 #include "game/headless_round.h"
 #include "game/hud/ingame_ui_controller.h"
+#include "game/lab_batch.h"
 #include "game/menus/menu_components.h"
 #include "game/menus/menu_ui_controller.h"
 #include "game/presentation/ingame_camera.h"
@@ -34,7 +36,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <random>
 
 namespace game {
@@ -284,6 +288,23 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     return neverTaken(script) ? 1 : code;
 }
 
+// $XDG_DATA_HOME/crashdoll/mods (a relative XDG_DATA_HOME is ignored, as the base-directory rules
+// say), else ~/.local/share/crashdoll/mods; nothing when the folder is not there.
+std::optional<std::filesystem::path> defaultModsFolder() {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".local/share";
+    else
+        return std::nullopt;
+    const auto dir = base / "crashdoll" / "mods";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return std::nullopt;
+    return dir;
+}
+
 } // namespace
 
 int runGame(int argc, char** argv) {
@@ -294,7 +315,16 @@ int runGame(int argc, char** argv) {
         std::cout << engine::contentReference();
         return 0;
     }
+    if (!options.merge.empty()) return runMerge(options);
+    // Player content: the folder the command line names; a window also loads the player's own
+    // folder by itself, a headless run never does, so its results stay reproducible.
+    if (!options.mods.empty())
+        engine::Resources::setModsRoot(options.mods);
+    else if (!options.app.headless && !options.checkContent && !options.batch)
+        if (auto dir = defaultModsFolder()) engine::Resources::setModsRoot(*dir);
     if (options.checkContent) return runContentCheck(options.checkContentDir);
+    // The lab itself plays nothing in a window; its workers are headless runs.
+    if (options.batch) options.app.headless = true;
     if (options.app.headless) {
         // Headless means no window and no sound, whatever the machine has.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -316,6 +346,7 @@ int runGame(int argc, char** argv) {
         if (!options.app.headless) host->setPurchasePresenter(PurchaseConfirm::present);
     }
 
+    if (options.batch) return runBatch(app, options);
     if (options.gallery || options.renderTest) return runReviewScreen(app, options);
     if (!options.app.headless) return runWindowedGame(app, options);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace game {
 namespace {
@@ -122,6 +123,49 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         ->type_name("YYYY-MM-DDTHH:MM:SS");
     cli.add_flag("--collect-daily", o.collectDaily,
                  "With --headless --menu: press the daily panel's collect button and print what it paid");
+    cli.add_option("--mods", o.mods,
+                   "Player content folder laid out like content/ (default for a window: "
+                   "$XDG_DATA_HOME/crashdoll/mods; a headless run loads mods only with this option)")
+        ->type_name("DIR");
+    cli.add_flag("--batch", o.batch,
+                 "Crash lab: play every round of the grid on worker processes; a table on "
+                 "stderr, the report to --report FILE (or stdout)");
+    // Each list with an example of its own kind.
+    const struct {
+        const char* name;
+        std::string* value;
+        const char* what;
+    } lists[] = {
+        {"--levels", &o.levels, "levels of the grid: ids such as 0-18, 0,3,7 or all"},
+        {"--vehicles", &o.vehicles, "vehicles of the grid: ids such as -1,0,9 or -1,all (-1: on foot)"},
+        {"--dolls", &o.dolls, "dolls of the grid: ids such as 0-3 or all"},
+        {"--kits", &o.kits, "kits of the grid: ids such as -1,0 or all (-1: no kit)"},
+        {"--powers", &o.powers, "launch powers of the grid, 0 to 1, such as 0.3,0.6,1"},
+        {"--seeds", &o.seeds, "seeds of the grid, such as 1-3 or 0,7,9"}};
+    std::vector<CLI::Option*> batchOnly;
+    for (const auto& l : lists)
+        batchOnly.push_back(cli.add_option(l.name, *l.value, std::string("With --batch: the ") + l.what)
+                                ->type_name("LIST")
+                                ->default_str(*l.value));
+    batchOnly.push_back(
+        cli.add_option("--jobs", o.jobs, "With --batch: worker processes at once (default: every core)"));
+    engine::requireWholeNumber(*batchOnly.back());
+    batchOnly.push_back(cli.add_option("--shard", o.shard,
+                                       "With --batch: play only the K-th of N disjoint slices of the grid")
+                            ->type_name("K/N"));
+    batchOnly.push_back(
+        cli.add_option("--round-timeout", o.roundTimeout,
+                       "With --batch: real seconds after which a round that gave no result is "
+                       "stopped and counted as failed")
+            ->type_name("SECONDS"));
+    auto* merge = cli.add_option("--merge", o.merge,
+                                 "Join the reports of a grid's slices into the report of the whole grid "
+                                 "(written to --report FILE, or stdout)")
+                      ->type_name("FILE")
+                      ->take_all();
+    auto* report =
+        cli.add_option("--report", o.report, "With --batch or --merge: write the report (JSON) here")
+            ->type_name("FILE");
     engine::refuseEmptyValues(cli);
     try {
         cli.parse(argc, argv);
@@ -152,6 +196,28 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     if (o.collectDaily && o.menu.empty()) {
         std::fprintf(stderr, "crashdoll: --collect-daily needs --headless --menu PANEL\n");
         return engine::kUsageError;
+    }
+    if (!o.batch)
+        for (CLI::Option* opt : batchOnly)
+            if (opt->count() > 0) {
+                std::fprintf(stderr, "crashdoll: %s needs --batch\n", opt->get_name().c_str());
+                return engine::kUsageError;
+            }
+    if (report->count() > 0 && !o.batch && merge->count() == 0) {
+        std::fprintf(stderr, "crashdoll: --report needs --batch or --merge\n");
+        return engine::kUsageError;
+    }
+    if (o.batch && merge->count() > 0) {
+        std::fprintf(stderr, "crashdoll: --batch and --merge do not go together\n");
+        return engine::kUsageError;
+    }
+    if (!o.mods.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(o.mods, ec)) {
+            std::fprintf(stderr, "crashdoll: --mods: \"%s\" is not a folder\n", shown(o.mods).c_str());
+            return engine::kUsageError;
+        }
+        o.mods = std::filesystem::absolute(o.mods, ec).lexically_normal().string();
     }
     o.checkContent = check->count() > 0;
     o.levelChosen = level->count() > 0;

@@ -55,6 +55,17 @@ struct GameOptions {
     std::optional<std::int64_t> now;
     // --collect-daily: with --headless --menu, press the daily panel's collect button.
     bool collectDaily = false;
+    // --mods DIR: the players' content folder (made absolute); empty: a window uses the default
+    // one, a headless run none.
+    std::string mods;
+    // --batch: the crash lab over the grid of these lists; --merge joins the reports of slices.
+    bool batch = false;
+    std::string levels = "all", vehicles = "all", dolls = "0", kits = "-1", powers = "1", seeds = "1";
+    int jobs = 0; // 0: every core
+    std::string report;
+    std::string shard;
+    float roundTimeout = 120.0f;
+    std::vector<std::string> merge;
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (0 after --help or

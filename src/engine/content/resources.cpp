@@ -16,6 +16,24 @@ std::filesystem::path& rootPath() {
     static std::filesystem::path p = CRASHDOLL_CONTENT_DIR;
     return p;
 }
+std::filesystem::path& modsPath() {
+    static std::filesystem::path p;
+    return p;
+}
+// The files being read or built, innermost last; a mod file among them makes lookups mod-first.
+std::vector<std::string>& readingStack() {
+    static std::vector<std::string> stack;
+    return stack;
+}
+bool inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code ec;
+    const auto dir = std::filesystem::weakly_canonical(folder, ec);
+    if (ec || dir.empty()) return false;
+    const auto real = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const auto rel = real.lexically_relative(dir);
+    return !rel.empty() && *rel.begin() != "..";
+}
 int gReads = 0;
 std::map<std::string, std::shared_ptr<const Template>, std::less<>>& templateCache() {
     static std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache;
@@ -44,8 +62,42 @@ bool Resources::isSafePath(std::string_view path) {
     return true;
 }
 
+void Resources::setModsRoot(std::filesystem::path root) {
+    modsPath() = std::move(root);
+    clearCache();
+}
+const std::filesystem::path& Resources::modsRoot() { return modsPath(); }
+
+bool Resources::isModPath(std::string_view path) { return path.substr(0, kModsPrefix.size()) == kModsPrefix; }
+
+std::string Resources::lookupName(std::string_view path) {
+    const auto& stack = readingStack();
+    if (modsPath().empty() || isModPath(path) || stack.empty() || !isModPath(stack.back()))
+        return std::string(path);
+    std::string modded = std::string(kModsPrefix) + std::string(path);
+    if (exists(modded)) return modded;
+    // A mod path written without its extension ("props/crate") finds "props/crate.json" too.
+    if (std::filesystem::path(std::string(path)).extension().empty() && exists(modded + ".json"))
+        return modded;
+    return std::string(path);
+}
+
+Resources::ReadingFrom::ReadingFrom(std::string file) { readingStack().push_back(std::move(file)); }
+Resources::ReadingFrom::~ReadingFrom() { readingStack().pop_back(); }
+
 std::optional<std::filesystem::path> Resources::resolve(std::string_view path) {
     if (!isSafePath(path)) return std::nullopt;
+    if (isModPath(path)) {
+        const std::string_view rest = path.substr(kModsPrefix.size());
+        // "mods//etc" would join as an absolute path and replace the folder.
+        if (modsPath().empty() || rest.empty() || rest.front() == '/') return std::nullopt;
+        auto file = modsPath() / std::filesystem::path(std::string(rest));
+        // A symlink in the mods folder may point into the shipped content, never elsewhere.
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec) && !inside(file, modsPath()) && !inside(file, rootPath()))
+            return std::nullopt;
+        return file;
+    }
     return rootPath() / std::filesystem::path(std::string(path));
 }
 
@@ -64,6 +116,8 @@ std::vector<std::string> Resources::list(std::string_view folder, std::string_vi
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         std::error_code fileEc;
         if (!it->is_regular_file(fileEc)) continue;
+        if (isModPath(folder) && !resolve(std::string(folder) + "/" + it->path().filename().string()))
+            continue;
         const std::string name = it->path().filename().string();
         if (name.size() <= extension.size() ||
             name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
@@ -77,8 +131,8 @@ std::vector<std::string> Resources::list(std::string_view folder, std::string_vi
 }
 
 std::string Resources::loadText(std::string_view path) {
-    const std::string name(path);
-    auto p = resolve(path);
+    const std::string name = lookupName(path);
+    auto p = resolve(name);
     if (!p) throw ContentError(name, "", "refused: a content path must stay inside the content folder");
     std::ifstream in(*p, std::ios::binary);
     if (!in) throw ContentError(name, "", "no such content file");
@@ -89,23 +143,26 @@ std::string Resources::loadText(std::string_view path) {
 }
 
 nlohmann::json Resources::loadJson(std::string_view path) {
-    const std::string text = loadText(path);
+    const std::string name = lookupName(path);
+    const std::string text = loadText(name);
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         // Not only syntax: a number too large for a double ("1e999") is refused as well.
-        throw ContentError(std::string(path), "", std::string("not valid JSON: ") + e.what());
+        throw ContentError(name, "", std::string("not valid JSON: ") + e.what());
     }
 }
 
 std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
     std::string file(path);
     if (std::filesystem::path(file).extension().empty()) file += ".json";
+    file = lookupName(file);
     auto& cache = templateCache();
     if (auto it = cache.find(file); it != cache.end()) return it->second;
     if (!isSafePath(file))
         throw ContentError(file, "", "refused: a content path must stay inside the content folder");
     if (!exists(file)) return nullptr;
+    const ReadingFrom reading(file);
     auto t = Template::parse(loadJson(file), file);
     cache.emplace(file, t);
     return t;

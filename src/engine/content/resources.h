@@ -41,6 +41,27 @@ public:
     static std::shared_ptr<const Template> loadTemplate(std::string_view path);
     static std::shared_ptr<const Template> tryLoadTemplate(std::string_view path) noexcept;
 
+    // Player content: a second folder laid out like the shipped one, addressed under the reserved
+    // prefix "mods/" ("mods/levels/pit.json"). Empty: no mods. A path read while a mod file is
+    // loaded or built ("props/crate") is looked for in the mods folder first, then in the shipped
+    // content, so a mod can use shipped parts and bring its own. A mod file whose real place (after
+    // symlinks) is outside the mods folder and the shipped content is refused.
+    static void setModsRoot(std::filesystem::path root);
+    static const std::filesystem::path& modsRoot();
+    static constexpr std::string_view kModsPrefix = "mods/";
+    static bool isModPath(std::string_view path);
+    // The name a path is read under: "mods/<path>" when a mod file is being read and the mods
+    // folder has that file, else the path itself.
+    static std::string lookupName(std::string_view path);
+    // While one lives, paths are looked up from `file` (mod first when it is a mod file).
+    class ReadingFrom {
+    public:
+        explicit ReadingFrom(std::string file);
+        ~ReadingFrom();
+        ReadingFrom(const ReadingFrom&) = delete;
+        ReadingFrom& operator=(const ReadingFrom&) = delete;
+    };
+
     // How many files have been read from disk (tests use it to check caching).
     static int fileReads();
     static void clearCache();

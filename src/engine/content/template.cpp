@@ -156,6 +156,8 @@ const Template* includedTemplate(const TemplateNode& node, const std::string& fi
 }
 
 void applyNode(const TemplateNode& node, const std::string& file, SceneObject& obj, BuildContext& ctx) {
+    // Paths a component reads while it is built look in a mod's own folder first.
+    const Resources::ReadingFrom reading(file);
     if (const Template* included = includedTemplate(node, file)) {
         if (tCollecting && node.fallback && included == node.fallback.get())
             SceneReferences::noteStandIn(*tCollecting, obj);

@@ -14,6 +14,7 @@
 #include "game/ads/ad_texts.h"
 #include "game/progression/player_persistent_data.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -114,12 +115,25 @@ void GameFlowData::loadCatalogue(const std::string& file) {
         engine::Log::error("catalogue: the {} entry \"{}\" is left out: {}", key, path, e.what());
     };
 
+    // Player content joins after the shipped entries: every template of the mods folder's
+    // matching folder, in name order. One that clashes with an id already offered is left out.
+    auto modPaths = [](const std::string& key) {
+        if (engine::Resources::modsRoot().empty()) return std::vector<std::string>{};
+        return engine::Resources::list(std::string(engine::Resources::kModsPrefix) + key, ".json");
+    };
+    auto leftOutMod = [](const std::string& key, const std::string& path, const std::exception& e) {
+        engine::Log::error("mods: the {} file \"{}\" is left out: {}", key, path, e.what());
+    };
+
     auto loadPool = [&](const std::string& key, const std::vector<std::string>& types) {
         std::vector<CatalogueEntry> pool;
         const auto paths = entryPaths(key);
-        for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto mods = modPaths(key);
+        for (std::size_t i = 0; i < paths.size() + mods.size(); ++i) {
+            const bool mod = i >= paths.size();
+            const std::string& path = mod ? mods[i - paths.size()] : paths[i];
             try {
-                auto t = entryTemplate(key, i, paths[i]);
+                auto t = entryTemplate(key, i, path);
                 const auto found = identityBlock(*t, types);
                 if (!found)
                     throw engine::ContentError(t->file(), "/components",
@@ -131,7 +145,10 @@ void GameFlowData::loadCatalogue(const std::string& file) {
                     r.fail("id", "the id " + std::to_string(e.id) + " is used twice in " + key);
                 pool.push_back(std::move(e));
             } catch (const std::exception& e) {
-                leftOut(key, paths[i], e);
+                if (mod)
+                    leftOutMod(key, path, e);
+                else
+                    leftOut(key, path, e);
             }
         }
         return pool;
@@ -143,20 +160,27 @@ void GameFlowData::loadCatalogue(const std::string& file) {
 
     levelList.clear();
     const auto levelPaths = entryPaths("levels");
-    for (std::size_t i = 0; i < levelPaths.size(); ++i) {
+    const auto levelMods = modPaths("levels");
+    for (std::size_t i = 0; i < levelPaths.size() + levelMods.size(); ++i) {
+        const bool mod = i >= levelPaths.size();
+        const std::string& path = mod ? levelMods[i - levelPaths.size()] : levelPaths[i];
         try {
-            auto t = entryTemplate("levels", i, levelPaths[i]);
+            auto t = entryTemplate("levels", i, path);
             const auto found = identityBlock(*t, {"Level"});
             if (!found)
                 throw engine::ContentError(t->file(), "/components",
                                            "a level's root needs a Level component");
             const engine::FieldReader& r = *found;
-            LevelEntry e{r.integer("levelID"), r.integer("price", 0), r.string("levelName", t->name()), t};
+            LevelEntry e{r.integer("levelID"), r.integer("price", 0), r.string("levelName", t->name()), t,
+                         mod};
             if (findLevel(e.levelID))
                 r.fail("levelID", "the level id " + std::to_string(e.levelID) + " is used twice");
             levelList.push_back(std::move(e));
         } catch (const std::exception& e) {
-            leftOut("levels", levelPaths[i], e);
+            if (mod)
+                leftOutMod("levels", path, e);
+            else
+                leftOut("levels", path, e);
         }
     }
     SortLevels();
@@ -164,10 +188,16 @@ void GameFlowData::loadCatalogue(const std::string& file) {
 }
 
 void GameFlowData::SortLevels() {
-    const std::size_t n = levelList.size();
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        for (std::size_t j = i + 1; j < n; ++j)
-            if (levelList[j].price < levelList[i].price) std::swap(levelList[i], levelList[j]);
+    // The players' own levels stay after the shipped ones, each group sorted by price.
+    const auto firstMod =
+        std::stable_partition(levelList.begin(), levelList.end(), [](const LevelEntry& l) { return !l.mod; });
+    auto exchangeSort = [](auto begin, auto end) {
+        for (auto i = begin; i != end; ++i)
+            for (auto j = std::next(i); j != end; ++j)
+                if (j->price < i->price) std::iter_swap(i, j);
+    };
+    exchangeSort(levelList.begin(), firstMod);
+    exchangeSort(firstMod, levelList.end());
 }
 
 const LevelEntry* GameFlowData::findLevel(int levelID) const {

@@ -20,6 +20,8 @@ struct LevelEntry {
     int price = 0;
     std::string levelName;
     std::shared_ptr<const engine::Template> prefab;
+    // From the mods folder: listed after the shipped levels.
+    bool mod = false;
 };
 
 // The catalogue holder: what the game offers, and the player's choice of level carried from the

@@ -147,8 +147,23 @@ struct PoseLibrary {
 
 PoseLibrary readPoseLibrary(std::vector<std::string>* problems) {
     PoseLibrary lib;
-    for (const std::string& file : engine::Resources::list("poses", ".json")) {
+    std::vector<std::string> files = engine::Resources::list("poses", ".json");
+    const std::size_t shipped = files.size();
+    if (!engine::Resources::modsRoot().empty())
+        for (std::string& f : engine::Resources::list("mods/poses", ".json")) files.push_back(std::move(f));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
         const std::string prefix = std::filesystem::path(file).stem().string();
+        // A mod's pose set for a new vehicle joins; one named like a set already there is left out.
+        if (i >= shipped && lib.files.count(prefix)) {
+            std::string problem =
+                "mods: the pose set \"" + file + "\" is left out: the set \"" + prefix + "\" exists already";
+            if (problems)
+                problems->push_back(std::move(problem));
+            else
+                engine::Log::error("{}", problem);
+            continue;
+        }
         lib.files.insert(prefix);
         try {
             std::vector<PoseState> states = parsePoseFile(file);
@@ -169,8 +184,8 @@ PoseLibrary readPoseLibrary(std::vector<std::string>* problems) {
 
 // Read once per run, and again only for another content folder (the tests use their own).
 const PoseLibrary& poseLibrary() {
-    static std::map<std::filesystem::path, PoseLibrary> byRoot;
-    const std::filesystem::path& root = engine::Resources::root();
+    static std::map<std::pair<std::filesystem::path, std::filesystem::path>, PoseLibrary> byRoot;
+    const auto root = std::make_pair(engine::Resources::root(), engine::Resources::modsRoot());
     auto it = byRoot.find(root);
     if (it == byRoot.end()) it = byRoot.emplace(root, readPoseLibrary(nullptr)).first;
     return it->second;

@@ -41,6 +41,20 @@ TEST(GameFlowData, LevelsSortByPriceTheWayTheExchangeSortDoes) {
     }
 }
 
+// The players' own levels stay after the shipped ones, however cheap; each group sorts as above.
+TEST(GameFlowData, ModLevelsSortAfterTheShippedOnes) {
+    engine::Scene scene;
+    auto& data = scene.createObject("Persistent").addComponent<game::GameFlowData>();
+    const struct {
+        const char* name;
+        int price;
+        bool mod;
+    } levels[] = {{"A", 200, false}, {"b", 0, true}, {"C", 0, false}, {"d", 100, true}, {"e", 50, true}};
+    for (const auto& l : levels) data.levelList.push_back({0, l.price, l.name, nullptr, l.mod});
+    data.SortLevels();
+    EXPECT_EQ(order(data.levelList), "CAbed");
+}
+
 TEST(GameFlowData, TheCatalogueLoadsEveryPoolAndChoosesLevelsById) {
     game::registerGameComponents(); // each entry is built once while the catalogue loads
     engine::Scene scene;
