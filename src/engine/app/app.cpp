@@ -1,6 +1,5 @@
 #include "engine/app/app.h"
 
-#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/scene_file.h"
@@ -75,8 +74,6 @@ void App::openSound() {
         AudioDevice::openHeadless();
     else
         AudioDevice::open();
-    // The clips are made on first use; make them now rather than on the first crash.
-    AudioClip::named("click");
 }
 
 int App::runHeadless(const std::function<bool()>& done, int maxFrames) {
