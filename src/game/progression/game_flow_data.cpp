@@ -14,10 +14,35 @@
 #include "game/ads/ad_texts.h"
 #include "game/progression/player_persistent_data.h"
 
+#include <filesystem>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 
 namespace game {
+
+LazyPrefab::LazyPrefab(std::shared_ptr<const engine::Template> made)
+    : state_(made ? std::make_shared<State>(State{{}, std::move(made), true}) : nullptr) {}
+
+LazyPrefab::LazyPrefab(Loader load)
+    : state_(std::make_shared<State>(State{std::move(load), nullptr, false})) {}
+
+const std::shared_ptr<const engine::Template>& LazyPrefab::get() const {
+    static const std::shared_ptr<const engine::Template> none;
+    if (!state_) return none;
+    if (!state_->done) {
+        // Done first: a loader that fails, or asks again while it works, is not run twice.
+        state_->done = true;
+        Loader load = std::move(state_->load);
+        state_->made = load ? load() : nullptr;
+    }
+    return state_->made;
+}
+
+std::ostream& operator<<(std::ostream& out, const LazyPrefab& p) {
+    if (!p.loaded()) return out << "(not built yet)";
+    return out << (p ? p->file() : std::string("(none)"));
+}
 
 const CatalogueEntry* getPrefab(const std::vector<CatalogueEntry>& pool, int id) {
     for (const auto& e : pool)
@@ -67,14 +92,28 @@ void GameFlowData::LoadLanguagleFile(const std::string& language) {
 namespace {
 // The identity fields (id, price, name) of a template's root component of the given kind (or of a
 // type that counts as it, as a cannon counts as a vehicle), read with their JSON path in the file.
-std::optional<engine::FieldReader> identityBlock(const engine::Template& t,
+// Only the head of the file is read: its name and its root's components.
+std::optional<engine::FieldReader> identityBlock(const nlohmann::json& head, const std::string& file,
                                                  const std::vector<std::string>& types) {
-    const auto& blocks = t.root().components;
-    for (std::size_t i = 0; i < blocks.size(); ++i)
+    const auto blocks = head.find("components");
+    if (blocks == head.end() || !blocks->is_array()) return std::nullopt;
+    for (std::size_t i = 0; i < blocks->size(); ++i) {
+        const nlohmann::json& b = (*blocks)[i];
+        if (!b.is_object() || !b.contains("type") || !b["type"].is_string()) continue;
         for (const auto& type : types)
-            if (engine::componentCountsAs(blocks[i].type, type))
-                return engine::FieldReader(blocks[i].fields, t.file(), "/components/" + std::to_string(i));
+            if (engine::componentCountsAs(b["type"].get<std::string>(), type))
+                return engine::FieldReader(b, file, "/components/" + std::to_string(i));
+    }
     return std::nullopt;
+}
+
+nlohmann::json headOf(const std::string& file) {
+    return engine::Resources::loadJsonMembers(file, {"name", "components"});
+}
+
+std::string nameIn(const nlohmann::json& head) {
+    const auto name = head.find("name");
+    return name != head.end() && name->is_string() ? name->get<std::string>() : std::string();
 }
 } // namespace
 
@@ -100,18 +139,36 @@ void GameFlowData::loadCatalogue(const std::string& file) {
         }
         return paths;
     };
-    // The entry's template, built once here so that one which cannot become a copy never reaches
-    // a round or the shop.
-    auto entryTemplate = [&](const std::string& key, std::size_t i, const std::string& path) {
-        auto t = engine::Resources::loadTemplate(path);
-        if (!t)
-            throw engine::ContentError(file, "/" + key + "/" + std::to_string(i),
-                                       "no template at \"" + path + "\"");
-        if (auto problem = engine::buildProblem(*t)) throw std::runtime_error(*problem);
-        return t;
-    };
     auto leftOut = [](const std::string& key, const std::string& path, const std::exception& e) {
         engine::Log::error("catalogue: the {} entry \"{}\" is left out: {}", key, path, e.what());
+    };
+    // The entry's file by its catalogue path, checked to exist now so a slip in the catalogue is
+    // told at start.
+    auto entryFile = [&](const std::string& key, std::size_t i, const std::string& path) {
+        std::string f = path;
+        if (std::filesystem::path(f).extension().empty()) f += ".json";
+        if (!engine::Resources::isSafePath(f))
+            throw engine::ContentError(f, "", "refused: a content path must stay inside the content folder");
+        if (!engine::Resources::exists(f))
+            throw engine::ContentError(file, "/" + key + "/" + std::to_string(i),
+                                       "no template at \"" + path + "\"");
+        return f;
+    };
+    // Parsed and built once, the first time it is needed, so that one which cannot become a copy
+    // never reaches a round; a shop list builds its entries' pictures, and so their templates, before
+    // it shows them.
+    auto entryTemplate = [leftOut](const std::string& key, const std::string& path) {
+        return LazyPrefab([key, path, leftOut]() -> std::shared_ptr<const engine::Template> {
+            try {
+                auto t = engine::Resources::loadTemplate(path);
+                if (!t) throw engine::ContentError(path, "", "no such content file");
+                if (auto problem = engine::buildProblem(*t)) throw std::runtime_error(*problem);
+                return t;
+            } catch (const std::exception& e) {
+                leftOut(key, path, e);
+                return nullptr;
+            }
+        });
     };
 
     auto loadPool = [&](const std::string& key, const std::vector<std::string>& types) {
@@ -119,13 +176,14 @@ void GameFlowData::loadCatalogue(const std::string& file) {
         const auto paths = entryPaths(key);
         for (std::size_t i = 0; i < paths.size(); ++i) {
             try {
-                auto t = entryTemplate(key, i, paths[i]);
-                const auto found = identityBlock(*t, types);
+                const std::string f = entryFile(key, i, paths[i]);
+                const nlohmann::json head = headOf(f);
+                const auto found = identityBlock(head, f, types);
                 if (!found)
-                    throw engine::ContentError(t->file(), "/components",
-                                               "the root needs an identity component");
+                    throw engine::ContentError(f, "/components", "the root needs an identity component");
                 const engine::FieldReader& r = *found;
-                CatalogueEntry e{r.integer("id"), r.integer("price", 0), r.string("itemName", t->name()), t};
+                CatalogueEntry e{r.integer("id"), r.integer("price", 0), r.string("itemName", nameIn(head)),
+                                 entryTemplate(key, paths[i])};
                 if (e.id < 0) r.fail("id", "catalogue ids are 0 or more");
                 if (getPrefab(pool, e.id))
                     r.fail("id", "the id " + std::to_string(e.id) + " is used twice in " + key);
@@ -145,13 +203,14 @@ void GameFlowData::loadCatalogue(const std::string& file) {
     const auto levelPaths = entryPaths("levels");
     for (std::size_t i = 0; i < levelPaths.size(); ++i) {
         try {
-            auto t = entryTemplate("levels", i, levelPaths[i]);
-            const auto found = identityBlock(*t, {"Level"});
+            const std::string f = entryFile("levels", i, levelPaths[i]);
+            const nlohmann::json head = headOf(f);
+            const auto found = identityBlock(head, f, {"Level"});
             if (!found)
-                throw engine::ContentError(t->file(), "/components",
-                                           "a level's root needs a Level component");
+                throw engine::ContentError(f, "/components", "a level's root needs a Level component");
             const engine::FieldReader& r = *found;
-            LevelEntry e{r.integer("levelID"), r.integer("price", 0), r.string("levelName", t->name()), t};
+            LevelEntry e{r.integer("levelID"), r.integer("price", 0), r.string("levelName", nameIn(head)),
+                         entryTemplate("levels", levelPaths[i])};
             if (findLevel(e.levelID))
                 r.fail("levelID", "the level id " + std::to_string(e.levelID) + " is used twice");
             levelList.push_back(std::move(e));
@@ -161,6 +220,12 @@ void GameFlowData::loadCatalogue(const std::string& file) {
     }
     SortLevels();
     if (!levelPrefab && !levelList.empty()) levelPrefab = levelList.front().prefab;
+}
+
+void GameFlowData::checkCatalogue() {
+    for (auto* pool : {&dollPoolPrefab, &vehiclePoolPrefab, &kitPoolPrefab, &propPoolPrefab})
+        std::erase_if(*pool, [](const CatalogueEntry& e) { return !e.prefab; });
+    std::erase_if(levelList, [](const LevelEntry& l) { return !l.prefab; });
 }
 
 void GameFlowData::SortLevels() {
