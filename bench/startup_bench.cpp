@@ -1,7 +1,10 @@
-// Start-up in process: from nothing to the first drawn-or-not frame. BM_HeadlessFirstFrame builds the
-// app, the persistent systems and the gameplay scene of level 1 and runs one frame, as a headless round
-// does before its first physics step; BM_HeadlessEmptyFrame is the bare app (`--frames 1`). Tearing the
-// app down is outside the time.
+// Start-up in process: from nothing to the first frame. BM_HeadlessFirstFrame builds the app, the
+// persistent systems and the gameplay scene of level 1 and runs one frame, as a headless round does
+// before its first physics step; BM_HeadlessEmptyFrame is the bare app (`--frames 1`).
+//
+// Content and clips are cached for the rest of a process, so each start runs in a child process of
+// its own, forked before anything was loaded: the time is that of a first start, without the
+// program loader's share (the whole process is timed from outside). Tearing down is not timed.
 
 #include "engine/app/app.h"
 #include "game/game_components.h"
@@ -11,56 +14,81 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <memory>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kLevel = 1;
 
-void headlessEnvironment() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
+// Seconds that `start` took in a fresh child process; negative when the child failed.
+double timeInChild(const std::function<bool()>& start) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1.0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = start();
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!ok) took = -1.0;
+        const bool written = write(fds[1], &took, sizeof took) == static_cast<ssize_t>(sizeof took);
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    double took = -1.0;
+    if (pid < 0 || read(fds[0], &took, sizeof took) != static_cast<ssize_t>(sizeof took)) took = -1.0;
+    close(fds[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return took;
 }
 
-std::unique_ptr<engine::App> makeApp() {
+// The child ends with _exit, so the app is never torn down (and that is not timed).
+engine::App& makeApp() {
     engine::AppOptions options;
     options.headless = true;
-    auto app = std::make_unique<engine::App>(options);
+    auto* app = new engine::App(options);
     game::registerGameComponents();
     game::registerMenuComponents();
-    return app;
+    return *app;
+}
+
+void runStarts(benchmark::State& state, const std::function<bool()>& start) {
+    for (auto _ : state) {
+        const double took = timeInChild(start);
+        if (took < 0) {
+            state.SkipWithError("the start failed");
+            break;
+        }
+        state.SetIterationTime(took);
+    }
 }
 
 void BM_HeadlessEmptyFrame(benchmark::State& state) {
-    headlessEnvironment();
-    for (auto _ : state) {
-        auto app = makeApp();
-        app->runHeadless({}, 1);
-        state.PauseTiming();
-        app.reset();
-        state.ResumeTiming();
-    }
+    runStarts(state, [] {
+        engine::App& app = makeApp();
+        app.runHeadless({}, 1);
+        return true;
+    });
 }
-BENCHMARK(BM_HeadlessEmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessEmptyFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_HeadlessFirstFrame(benchmark::State& state) {
-    headlessEnvironment();
-    for (auto _ : state) {
-        auto app = makeApp();
-        game::GameFlowData* data = game::ensurePersistentSystems(app->scenes().current());
-        if (!data || !data->chooseLevel(kLevel) || !app->scenes().loadScene("gameplay")) {
-            state.SkipWithError("the gameplay scene of level 1 could not be built");
-            break;
-        }
-        app->runHeadless({}, 1);
-        state.PauseTiming();
-        app.reset();
-        state.ResumeTiming();
-    }
+    runStarts(state, [] {
+        engine::App& app = makeApp();
+        game::GameFlowData* data = game::ensurePersistentSystems(app.scenes().current());
+        if (!data || !data->chooseLevel(kLevel) || !app.scenes().loadScene("gameplay")) return false;
+        app.runHeadless({}, 1);
+        return true;
+    });
 }
-BENCHMARK(BM_HeadlessFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 } // namespace
 
