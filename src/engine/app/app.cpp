@@ -22,6 +22,12 @@
 
 namespace engine {
 
+namespace {
+// Taken while the program's statics are made, just after the libraries are loaded: start-up is
+// measured from here to the first picture on screen.
+const auto gProcessStart = std::chrono::steady_clock::now();
+} // namespace
+
 App::App(AppOptions options) : options_(std::move(options)), loop_(scenes_) {
     Log::setLevel(options_.verbose ? LogLevel::Debug : LogLevel::Warning);
     Time::reset();
@@ -146,6 +152,11 @@ int App::runWindow(const WindowSettings& settings, const FrameCallbacks& callbac
         loop_.runFrame(dt);
         HostActivity::update(static_cast<float>(dt));
         window_->present();
+        if (!presentedOnce_) {
+            presentedOnce_ = true;
+            Log::info("first frame on screen {:.1f} ms after start",
+                      std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count());
+        }
         if (callbacks.afterFrame) callbacks.afterFrame();
     }
     loop_.setHooks({});
