@@ -7,6 +7,7 @@
 // program loader's share (the whole process is timed from outside). Tearing down is not timed.
 
 #include "engine/app/app.h"
+#include "engine/content/resources.h"
 #include "game/game_components.h"
 #include "game/menus/menu_components.h"
 #include "game/progression/game_flow_data.h"
@@ -14,8 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +94,36 @@ void BM_HeadlessFirstFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_HeadlessFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// The same with sixteen more levels in the catalogue (copies of level 1 under ids of their own, in a
+// copy of the content folder): the start must not grow with the number of levels.
+void BM_HeadlessFirstFrameManyLevels(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "crashdoll-startup-bench";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(CRASHDOLL_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    nlohmann::json catalogue = nlohmann::json::parse(std::ifstream(dir / "catalogue.json"));
+    // In the order written, as authors write them: the identity at the head, the level after it.
+    const auto level = nlohmann::ordered_json::parse(std::ifstream(dir / "levels" / "level1.json"));
+    for (int i = 0; i < 16; ++i) {
+        nlohmann::ordered_json copy = level;
+        for (auto& c : copy["components"])
+            if (c["type"] == "Level") c["levelID"] = 100 + i;
+        std::ofstream(dir / "levels" / ("copy" + std::to_string(i) + ".json")) << copy.dump();
+        catalogue["levels"].push_back("levels/copy" + std::to_string(i));
+    }
+    std::ofstream(dir / "catalogue.json") << catalogue.dump();
+    runStarts(state, [&dir] {
+        engine::Resources::setRoot(dir);
+        engine::App& app = makeApp();
+        game::GameFlowData* data = game::ensurePersistentSystems(app.scenes().current());
+        if (!data || !data->chooseLevel(kLevel) || !app.scenes().loadScene("gameplay")) return false;
+        app.runHeadless({}, 1);
+        return true;
+    });
+    std::filesystem::remove_all(dir);
+    state.counters["levels"] = 19;
+}
+BENCHMARK(BM_HeadlessFirstFrameManyLevels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 } // namespace
 
