@@ -116,7 +116,9 @@ void BM_HeadlessFirstFrameManyLevels(benchmark::State& state) {
         engine::Resources::setRoot(dir);
         engine::App& app = makeApp();
         game::GameFlowData* data = game::ensurePersistentSystems(app.scenes().current());
-        if (!data || !data->chooseLevel(kLevel) || !app.scenes().loadScene("gameplay")) return false;
+        if (!data || data->levelList.size() < 19 || !data->chooseLevel(kLevel) ||
+            !app.scenes().loadScene("gameplay"))
+            return false;
         app.runHeadless({}, 1);
         return true;
     });
