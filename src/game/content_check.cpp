@@ -65,6 +65,7 @@ std::vector<std::string> contentProblems(const std::filesystem::path& dir, int* 
         try {
             if (rel == "catalogue.json") {
                 data.loadCatalogue(rel);
+                data.checkCatalogue();
             } else if (rel == "achievements.json") {
                 data.loadAchievements(rel);
             } else if (under(rel, "scenes/")) {

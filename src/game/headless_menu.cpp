@@ -54,8 +54,9 @@ nlohmann::json menuStateJson() {
     nlohmann::json levels = nlohmann::json::array();
     if (data)
         for (const LevelEntry& level : data->levelList) {
-            // As the list shows them: a negative price keeps a level out of it.
-            if (level.price < 0) continue;
+            // As the list shows them: a negative price, or a template that does not build, keeps a
+            // level out of it.
+            if (level.price < 0 || !level.prefab) continue;
             levels.push_back(
                 {{"id", level.levelID},
                  {"price", level.price},

@@ -71,6 +71,7 @@ private:
     std::unique_ptr<OffscreenCanvas> offscreen_;
     std::vector<std::string> pendingShots_;
     bool screenshotFailed_ = false;
+    bool presentedOnce_ = false;
 };
 
 } // namespace engine

@@ -15,15 +15,16 @@ namespace {
 
 using Library = std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>;
 
-// All of them at once, on the first request: a few milliseconds at start-up rather than a hitch the
-// first time something explodes.
+// Every name has its clip from the start, so content can hold it; each clip synthesises itself on
+// its first play. Making all fourteen took most of a headless start, and the longest one alone takes
+// a couple of milliseconds: a first explosion waits about a frame's worth at most.
 const Library& library() {
     static const Library clips = [] {
         Library out;
         for (const auto& name : ClipSynthesizer::names()) {
-            auto sound = ClipSynthesizer::render(name, AudioClip::kSampleRate);
-            out.emplace(name, std::make_shared<const AudioClip>(name, std::move(sound.samples),
-                                                                AudioClip::kSampleRate, sound.loops));
+            auto make = [name] { return ClipSynthesizer::render(name, AudioClip::kSampleRate).samples; };
+            out.emplace(name, std::make_shared<const AudioClip>(name, std::move(make), AudioClip::kSampleRate,
+                                                                ClipSynthesizer::loops(name)));
         }
         return out;
     }();
@@ -48,6 +49,20 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRat
     : name_(std::move(name)), samples_(std::move(samples)),
       sampleRate_(sampleRate > 0 ? sampleRate : kSampleRate), loops_(loops) {}
 
+AudioClip::AudioClip(std::string name, std::function<std::vector<float>()> make, int sampleRate, bool loops)
+    : name_(std::move(name)), make_(std::move(make)), sampleRate_(sampleRate > 0 ? sampleRate : kSampleRate),
+      loops_(loops) {}
+
+std::span<const float> AudioClip::samples() const {
+    std::call_once(made_, [this] {
+        if (make_) samples_ = make_();
+        make_ = nullptr;
+    });
+    return samples_;
+}
+
+bool AudioClip::rendered() const { return !make_; }
+
 AudioClip::~AudioClip() { AudioDevice::instance().releaseBuffer(buffer_, bufferGeneration_); }
 
 unsigned AudioClip::deviceBuffer() const {
@@ -55,7 +70,7 @@ unsigned AudioClip::deviceBuffer() const {
     if (!device.isOpen()) return 0;
     // A buffer from a device that has since closed is gone with it.
     if (buffer_ == 0 || bufferGeneration_ != device.generation()) {
-        buffer_ = device.createBuffer(samples_, sampleRate_);
+        buffer_ = device.createBuffer(samples(), sampleRate_);
         bufferGeneration_ = device.generation();
     }
     return buffer_;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,8 +11,10 @@
 
 namespace engine {
 
-// A mono sound in memory. The game's own sounds are synthesised in code the first time any of them
-// is asked for, so no sound files ship; the samples go to the sound device on first play.
+// A mono sound in memory. The game's own sounds are synthesised in code, so no sound files ship.
+// Content holds its clips from the moment it is built, but most of them never play in a given run
+// (a headless round plays none): a named clip makes its samples the first time they are read, which
+// is its first play, and hands them to the sound device then.
 class AudioClip {
 public:
     static constexpr int kSampleRate = 44100;
@@ -23,14 +27,18 @@ public:
 
     // Samples in -1..1. A looping clip is one seamless period of a sound meant to repeat.
     AudioClip(std::string name, std::vector<float> samples, int sampleRate, bool loops);
+    // A clip whose samples are made by `make` when first read.
+    AudioClip(std::string name, std::function<std::vector<float>()> make, int sampleRate, bool loops);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
     const std::string& name() const { return name_; }
-    std::span<const float> samples() const { return samples_; }
+    std::span<const float> samples() const;
     int sampleRate() const { return sampleRate_; }
-    float length() const { return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_); }
+    float length() const { return static_cast<float>(samples().size()) / static_cast<float>(sampleRate_); }
+    // Whether the samples have been made yet (a clip that was never played has none).
+    bool rendered() const;
     bool loops() const { return loops_; }
 
     // The OpenAL buffer holding the samples, made on first use; 0 without a device.
@@ -38,7 +46,9 @@ public:
 
 private:
     std::string name_;
-    std::vector<float> samples_;
+    mutable std::once_flag made_;
+    mutable std::function<std::vector<float>()> make_;
+    mutable std::vector<float> samples_;
     int sampleRate_;
     bool loops_;
     mutable unsigned buffer_ = 0;

@@ -463,6 +463,12 @@ const std::vector<std::string>& ClipSynthesizer::names() {
     return all;
 }
 
+bool ClipSynthesizer::loops(std::string_view name) {
+    const auto it =
+        std::find_if(kRecipes.begin(), kRecipes.end(), [&](const Recipe& r) { return name == r.name; });
+    return it != kRecipes.end() && it->loops;
+}
+
 ClipSynthesizer::Sound ClipSynthesizer::render(std::string_view name, int sampleRate) {
     const auto it =
         std::find_if(kRecipes.begin(), kRecipes.end(), [&](const Recipe& r) { return name == r.name; });

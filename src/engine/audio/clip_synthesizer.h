@@ -18,6 +18,8 @@ public:
 
     // Every recipe's name, in a fixed order.
     static const std::vector<std::string>& names();
+    // Whether the named recipe is a loop, known without rendering it; false for an unknown name.
+    static bool loops(std::string_view name);
     // Empty samples for an unknown name.
     static Sound render(std::string_view name, int sampleRate);
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace engine {
@@ -151,6 +152,116 @@ nlohmann::json Resources::loadJson(std::string_view path) {
         // Not only syntax: a number too large for a double ("1e999") is refused as well.
         throw ContentError(name, "", std::string("not valid JSON: ") + e.what());
     }
+}
+
+namespace {
+
+// Keeps the wanted top-level members, skips the others without building them, and stops the parse
+// once every wanted member is in.
+class MemberReader : public nlohmann::json::json_sax_t {
+public:
+    using json = nlohmann::json;
+    MemberReader(const std::vector<std::string>& names, std::string file)
+        : wanted_(names), file_(std::move(file)) {}
+
+    json out = json::object();
+
+    bool null() override {
+        return value([](auto& d) { return d.null(); });
+    }
+    bool boolean(bool v) override {
+        return value([&](auto& d) { return d.boolean(v); });
+    }
+    bool number_integer(number_integer_t v) override {
+        return value([&](auto& d) { return d.number_integer(v); });
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        return value([&](auto& d) { return d.number_unsigned(v); });
+    }
+    bool number_float(number_float_t v, const string_t& s) override {
+        return value([&](auto& d) { return d.number_float(v, s); });
+    }
+    bool string(string_t& v) override {
+        return value([&](auto& d) { return d.string(v); });
+    }
+    bool binary(binary_t& v) override {
+        return value([&](auto& d) { return d.binary(v); });
+    }
+    bool start_object(std::size_t n) override {
+        return open([&](auto& d) { return d.start_object(n); });
+    }
+    bool start_array(std::size_t n) override {
+        return open([&](auto& d) { return d.start_array(n); });
+    }
+    bool end_object() override {
+        return close([](auto& d) { return d.end_object(); });
+    }
+    bool end_array() override {
+        return close([](auto& d) { return d.end_array(); });
+    }
+    bool key(string_t& k) override {
+        if (depth_ == 1) {
+            keeping_ = std::find(wanted_.begin(), wanted_.end(), k) != wanted_.end() && !out.contains(k);
+            if (keeping_) {
+                key_ = k;
+                member_ = json();
+                dom_.emplace(member_, true);
+            }
+            return true;
+        }
+        return !keeping_ || dom_->key(k);
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        throw ContentError(file_, "", std::string("not valid JSON: ") + e.what());
+    }
+
+private:
+    template <typename F> bool value(F&& f) {
+        if (depth_ == 0) return true;
+        if (!keeping_) return true;
+        f(*dom_);
+        return depth_ == 1 ? finish() : true;
+    }
+    template <typename F> bool open(F&& f) {
+        // Only an object has members: a top level of another kind is read as having none of them.
+        if (depth_++ == 0) return true;
+        return !keeping_ || f(*dom_);
+    }
+    template <typename F> bool close(F&& f) {
+        --depth_;
+        if (depth_ == 0) return true;
+        if (!keeping_) return true;
+        f(*dom_);
+        return depth_ == 1 ? finish() : true;
+    }
+    bool finish() {
+        out[key_] = std::move(member_);
+        keeping_ = false;
+        dom_.reset();
+        // Everything wanted is in: stop reading.
+        return out.size() < wanted_.size();
+    }
+
+    const std::vector<std::string>& wanted_;
+    std::string file_;
+    int depth_ = 0;
+    bool keeping_ = false;
+    std::string key_;
+    json member_;
+    std::optional<nlohmann::detail::json_sax_dom_parser<json>> dom_;
+};
+
+} // namespace
+
+nlohmann::json Resources::loadJsonMembers(std::string_view path, const std::vector<std::string>& names) {
+    const std::string text = loadText(path);
+    MemberReader reader(names, std::string(path));
+    try {
+        nlohmann::json::sax_parse(text, &reader);
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(std::string(path), "", std::string("not valid JSON: ") + e.what());
+    }
+    return std::move(reader.out);
 }
 
 std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {

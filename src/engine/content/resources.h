@@ -34,6 +34,11 @@ public:
     // Throws ContentError when the file is missing, unsafe or not valid JSON (with line and column).
     static std::string loadText(std::string_view path);
     static nlohmann::json loadJson(std::string_view path);
+    // The named members of a file whose top level is an object, read as far as the last of them and
+    // no further: a catalogue learns what an entry is called and costs from the head of its file
+    // without building the rest. Members that are missing are simply absent from the result; the
+    // file is read to its end then. Throws ContentError as loadJson does, for faults in what is read.
+    static nlohmann::json loadJsonMembers(std::string_view path, const std::vector<std::string>& names);
 
     // A template by path; ".json" is added when the path has no extension. Returns nothing when
     // the file does not exist; throws ContentError when it exists but is broken. Parsed templates

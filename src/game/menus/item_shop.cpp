@@ -90,8 +90,9 @@ void MenuShopUI::listCategory(SHOP_TYPE kind) {
     if (pool && grid && shopItemUIPrefab) {
         ItemPictures::ensure(*data);
         for (const CatalogueEntry& e : *pool) {
-            // Free items are not on sale; the round's own list hands them out for nothing.
-            if (e.price == 0) continue;
+            // Free items are not on sale; the round's own list hands them out for nothing. One whose
+            // template does not build (found while its picture was drawn) is never sold.
+            if (e.price == 0 || !e.prefab) continue;
             engine::SceneObject& entry = engine::instantiate(*shopItemUIPrefab, scene(), &grid->object());
             entry.transform().setLocalScale(glm::vec3(1.0f));
             ShopItemMenu* item = entry.getComponent<ShopItemMenu>();

@@ -112,7 +112,8 @@ void MenuUIController::ShowLevels() {
     }
     LevelPictures::ensure(*data);
     for (const LevelEntry& level : data->levelList) {
-        if (level.price < 0) continue;
+        // A level whose template does not build is told in the log when its picture is drawn.
+        if (level.price < 0 || !level.prefab) continue;
         engine::SceneObject& entry = engine::instantiate(*levelItemPrefab, scene(), &levelGrid->object());
         LevelItemUI* item = entry.getComponent<LevelItemUI>();
         if (!item) {

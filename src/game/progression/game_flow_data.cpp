@@ -15,10 +15,35 @@
 #include "game/progression/player_persistent_data.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 
 namespace game {
+
+LazyPrefab::LazyPrefab(std::shared_ptr<const engine::Template> made)
+    : state_(made ? std::make_shared<State>(State{{}, std::move(made), true}) : nullptr) {}
+
+LazyPrefab::LazyPrefab(Loader load)
+    : state_(std::make_shared<State>(State{std::move(load), nullptr, false})) {}
+
+const std::shared_ptr<const engine::Template>& LazyPrefab::get() const {
+    static const std::shared_ptr<const engine::Template> none;
+    if (!state_) return none;
+    if (!state_->done) {
+        // Done first: a loader that fails, or asks again while it works, is not run twice.
+        state_->done = true;
+        Loader load = std::move(state_->load);
+        state_->made = load ? load() : nullptr;
+    }
+    return state_->made;
+}
+
+std::ostream& operator<<(std::ostream& out, const LazyPrefab& p) {
+    if (!p.loaded()) return out << "(not built yet)";
+    return out << (p ? p->file() : std::string("(none)"));
+}
 
 const CatalogueEntry* getPrefab(const std::vector<CatalogueEntry>& pool, int id) {
     for (const auto& e : pool)
@@ -68,14 +93,28 @@ void GameFlowData::LoadLanguagleFile(const std::string& language) {
 namespace {
 // The identity fields (id, price, name) of a template's root component of the given kind (or of a
 // type that counts as it, as a cannon counts as a vehicle), read with their JSON path in the file.
-std::optional<engine::FieldReader> identityBlock(const engine::Template& t,
+// Only the head of the file is read: its name and its root's components.
+std::optional<engine::FieldReader> identityBlock(const nlohmann::json& head, const std::string& file,
                                                  const std::vector<std::string>& types) {
-    const auto& blocks = t.root().components;
-    for (std::size_t i = 0; i < blocks.size(); ++i)
+    const auto blocks = head.find("components");
+    if (blocks == head.end() || !blocks->is_array()) return std::nullopt;
+    for (std::size_t i = 0; i < blocks->size(); ++i) {
+        const nlohmann::json& b = (*blocks)[i];
+        if (!b.is_object() || !b.contains("type") || !b["type"].is_string()) continue;
         for (const auto& type : types)
-            if (engine::componentCountsAs(blocks[i].type, type))
-                return engine::FieldReader(blocks[i].fields, t.file(), "/components/" + std::to_string(i));
+            if (engine::componentCountsAs(b["type"].get<std::string>(), type))
+                return engine::FieldReader(b, file, "/components/" + std::to_string(i));
+    }
     return std::nullopt;
+}
+
+nlohmann::json headOf(const std::string& file) {
+    return engine::Resources::loadJsonMembers(file, {"name", "components"});
+}
+
+std::string nameIn(const nlohmann::json& head) {
+    const auto name = head.find("name");
+    return name != head.end() && name->is_string() ? name->get<std::string>() : std::string();
 }
 } // namespace
 
@@ -101,18 +140,42 @@ void GameFlowData::loadCatalogue(const std::string& file) {
         }
         return paths;
     };
-    // The entry's template, built once here so that one which cannot become a copy never reaches
-    // a round or the shop.
-    auto entryTemplate = [&](const std::string& key, std::size_t i, const std::string& path) {
-        auto t = engine::Resources::loadTemplate(path);
-        if (!t)
-            throw engine::ContentError(file, "/" + key + "/" + std::to_string(i),
-                                       "no template at \"" + path + "\"");
-        if (auto problem = engine::buildProblem(*t)) throw std::runtime_error(*problem);
-        return t;
-    };
     auto leftOut = [](const std::string& key, const std::string& path, const std::exception& e) {
         engine::Log::error("catalogue: the {} entry \"{}\" is left out: {}", key, path, e.what());
+    };
+    // The entry's file by its catalogue path, checked to exist now so a slip in the catalogue is
+    // told at start.
+    auto entryFile = [&](const std::string& key, std::size_t i, const std::string& path) {
+        std::string f = path;
+        if (std::filesystem::path(f).extension().empty()) f += ".json";
+        if (!engine::Resources::isSafePath(f))
+            throw engine::ContentError(f, "", "refused: a content path must stay inside the content folder");
+        if (!engine::Resources::exists(f))
+            throw engine::ContentError(file, "/" + key + "/" + std::to_string(i),
+                                       "no template at \"" + path + "\"");
+        return f;
+    };
+    auto leftOutMod = [](const std::string& key, const std::string& path, const std::exception& e) {
+        engine::Log::error("mods: the {} file \"{}\" is left out: {}", key, path, e.what());
+    };
+    // Parsed and built once, the first time it is needed, so that one which cannot become a copy
+    // never reaches a round; a shop list builds its entries' pictures, and so their templates, before
+    // it shows them.
+    auto entryTemplate = [leftOut, leftOutMod](const std::string& key, const std::string& path) {
+        return LazyPrefab([key, path, leftOut, leftOutMod]() -> std::shared_ptr<const engine::Template> {
+            try {
+                auto t = engine::Resources::loadTemplate(path);
+                if (!t) throw engine::ContentError(path, "", "no such content file");
+                if (auto problem = engine::buildProblem(*t)) throw std::runtime_error(*problem);
+                return t;
+            } catch (const std::exception& e) {
+                if (engine::Resources::isModPath(path))
+                    leftOutMod(key, path, e);
+                else
+                    leftOut(key, path, e);
+                return nullptr;
+            }
+        });
     };
 
     // Player content joins after the shipped entries: every template of the mods folder's
@@ -120,9 +183,6 @@ void GameFlowData::loadCatalogue(const std::string& file) {
     auto modPaths = [](const std::string& key) {
         if (engine::Resources::modsRoot().empty()) return std::vector<std::string>{};
         return engine::Resources::list(std::string(engine::Resources::kModsPrefix) + key, ".json");
-    };
-    auto leftOutMod = [](const std::string& key, const std::string& path, const std::exception& e) {
-        engine::Log::error("mods: the {} file \"{}\" is left out: {}", key, path, e.what());
     };
 
     auto loadPool = [&](const std::string& key, const std::vector<std::string>& types) {
@@ -133,13 +193,14 @@ void GameFlowData::loadCatalogue(const std::string& file) {
             const bool mod = i >= paths.size();
             const std::string& path = mod ? mods[i - paths.size()] : paths[i];
             try {
-                auto t = entryTemplate(key, i, path);
-                const auto found = identityBlock(*t, types);
+                const std::string f = entryFile(key, i, path);
+                const nlohmann::json head = headOf(f);
+                const auto found = identityBlock(head, f, types);
                 if (!found)
-                    throw engine::ContentError(t->file(), "/components",
-                                               "the root needs an identity component");
+                    throw engine::ContentError(f, "/components", "the root needs an identity component");
                 const engine::FieldReader& r = *found;
-                CatalogueEntry e{r.integer("id"), r.integer("price", 0), r.string("itemName", t->name()), t};
+                CatalogueEntry e{r.integer("id"), r.integer("price", 0), r.string("itemName", nameIn(head)),
+                                 entryTemplate(key, path)};
                 if (e.id < 0) r.fail("id", "catalogue ids are 0 or more");
                 if (getPrefab(pool, e.id))
                     r.fail("id", "the id " + std::to_string(e.id) + " is used twice in " + key);
@@ -165,14 +226,14 @@ void GameFlowData::loadCatalogue(const std::string& file) {
         const bool mod = i >= levelPaths.size();
         const std::string& path = mod ? levelMods[i - levelPaths.size()] : levelPaths[i];
         try {
-            auto t = entryTemplate("levels", i, path);
-            const auto found = identityBlock(*t, {"Level"});
+            const std::string f = entryFile("levels", i, path);
+            const nlohmann::json head = headOf(f);
+            const auto found = identityBlock(head, f, {"Level"});
             if (!found)
-                throw engine::ContentError(t->file(), "/components",
-                                           "a level's root needs a Level component");
+                throw engine::ContentError(f, "/components", "a level's root needs a Level component");
             const engine::FieldReader& r = *found;
-            LevelEntry e{r.integer("levelID"), r.integer("price", 0), r.string("levelName", t->name()), t,
-                         mod};
+            LevelEntry e{r.integer("levelID"), r.integer("price", 0), r.string("levelName", nameIn(head)),
+                         entryTemplate("levels", path), mod};
             if (findLevel(e.levelID))
                 r.fail("levelID", "the level id " + std::to_string(e.levelID) + " is used twice");
             levelList.push_back(std::move(e));
@@ -185,6 +246,12 @@ void GameFlowData::loadCatalogue(const std::string& file) {
     }
     SortLevels();
     if (!levelPrefab && !levelList.empty()) levelPrefab = levelList.front().prefab;
+}
+
+void GameFlowData::checkCatalogue() {
+    for (auto* pool : {&dollPoolPrefab, &vehiclePoolPrefab, &kitPoolPrefab, &propPoolPrefab})
+        std::erase_if(*pool, [](const CatalogueEntry& e) { return !e.prefab; });
+    std::erase_if(levelList, [](const LevelEntry& l) { return !l.prefab; });
 }
 
 void GameFlowData::SortLevels() {

@@ -19,7 +19,7 @@ struct LevelEntry {
     int levelID = 0;
     int price = 0;
     std::string levelName;
-    std::shared_ptr<const engine::Template> prefab;
+    LazyPrefab prefab;
     // From the mods folder: listed after the shipped levels.
     bool mod = false;
 };
@@ -32,7 +32,7 @@ public:
     // (The registered handle itself is `SingleInstance<GameFlowData>::instance`.)
     static GameFlowData* instance() { return lookup(); }
 
-    std::shared_ptr<const engine::Template> levelPrefab;
+    LazyPrefab levelPrefab;
     bool isFreeTrial = false;
     std::vector<LevelEntry> levelList;
     std::vector<CatalogueEntry> dollPoolPrefab;
@@ -66,10 +66,15 @@ public:
     void LoadLanguagleFile();
     void LoadLanguagleFile(const std::string& language);
 
-    // Fills the pools from content/catalogue.json. An entry whose template is missing, broken or
-    // does not build is left out with a logged message; only a catalogue file that cannot be read
-    // at all throws ContentError.
+    // Fills the pools from content/catalogue.json, reading of each entry only the identity at the
+    // head of its file; the templates are parsed and checked when first built. An entry whose
+    // identity is missing or broken is left out at once, one whose template does not build when it
+    // is first built (both with a logged message); only a catalogue file that cannot be read at all
+    // throws ContentError.
     void loadCatalogue(const std::string& file = "catalogue.json");
+    // Builds every entry's template now and leaves out those that do not build, as the content check
+    // does: what a shop lists after this can all be bought and played.
+    void checkCatalogue();
     void SortLevels();
     const LevelEntry* findLevel(int levelID) const;
     // Chooses the level to play next by id; false when there is no such level.

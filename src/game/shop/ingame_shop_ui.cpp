@@ -85,7 +85,7 @@ void IngameShopUI::showList(SHOP_TYPE kind, PropPlacer* slot) {
     if (data) ItemPictures::ensure(*data);
     if (kind != SHOP_TYPE::DOLL) addRow(-1, data ? data->selectedLangpack["none"] : "", 0);
     for (const CatalogueEntry& e : *pool)
-        addRow(e.id, data ? data->selectedLangpack.itemName(e.itemName) : e.itemName, e.price);
+        if (e.prefab) addRow(e.id, data ? data->selectedLangpack.itemName(e.itemName) : e.itemName, e.price);
     if (grid) {
         grid->reposition();
         if (auto* parent = grid->object().parentObject())

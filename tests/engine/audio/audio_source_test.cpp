@@ -167,6 +167,35 @@ TEST_F(AudioFixture, ChangingTheClipStopsAndNullClipsPlayNothing) {
     EXPECT_FALSE(source.isPlaying());
 }
 
+// Content holds clips from the moment it is built; the samples are made on the first play, once, and
+// a source that never plays (every source of a headless round) makes nothing.
+TEST_F(AudioFixture, AClipIsSynthesisedOnItsFirstPlayAndOnlyOnce) {
+    int made = 0;
+    auto clip = std::make_shared<const AudioClip>(
+        "beep",
+        [&made] {
+            ++made;
+            return std::vector<float>(441, 0.25f);
+        },
+        AudioClip::kSampleRate, false);
+    auto& quiet = scene.createObject("Quiet").addComponent<AudioSource>();
+    quiet.setClip(clip);
+    auto& loud = scene.createObject("Loud").addComponent<AudioSource>();
+    loud.setClip(clip);
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(clip->rendered());
+    EXPECT_FALSE(clip->loops());
+    loud.play();
+    loud.playOneShot(clip);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(clip->rendered());
+    EXPECT_EQ(clip->samples().size(), 441u);
+    EXPECT_NEAR(clip->length(), 0.01f, 1e-4f);
+    // The game's own clips know whether they loop before they are made.
+    EXPECT_TRUE(AudioClip::named("engine")->loops());
+    EXPECT_FALSE(AudioClip::named("crash")->loops());
+}
+
 TEST_F(AudioFixture, PlayOnAwakeStartsWhenEnabledAndDisablingStops) {
     auto& object = scene.createObject("Saw");
     object.setActive(false);

@@ -125,6 +125,43 @@ TEST_F(ContentFixture, PathsThatLeaveTheContentFolderAreRefused) {
 }
 
 // A folder lists its own files of one kind, sorted, and nothing of a folder outside the content.
+// The head of a file is read without the rest: a catalogue reads what an entry is called before the
+// entry's body, which may not even parse, is ever needed.
+TEST_F(ContentFixture, NamedMembersAreReadFromTheHeadOfAFile) {
+    dir.write("car.json", R"({"name": "Car", "skip": {"deep": [1, {"x": 2}]}, "components": [{"type": "Wheel",
+        "radius": 1.5}], "children": [ this part is never read )");
+    const nlohmann::json head = Resources::loadJsonMembers("car.json", {"name", "components"});
+    EXPECT_EQ(head,
+              nlohmann::json::parse(R"({"name": "Car", "components": [{"type": "Wheel", "radius": 1.5}]})"));
+
+    struct Case {
+        const char* text;
+        const char* expected; // the members read, or the fault told
+    } cases[] = {
+        {R"({"children": [], "name": 3})", R"({"name": 3})"},     // missing members are absent
+        {R"([{"name": "Car"}])", "{}"},                           // not an object: no members
+        {R"({"name": "Car", "components": [)", "not valid JSON"}, // broken before the last wanted
+        {R"({"name": 1e999, "components": []})", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dir.write("entry.json", c.text);
+        if (c.expected[0] == '{') {
+            EXPECT_EQ(Resources::loadJsonMembers("entry.json", {"name", "components"}),
+                      nlohmann::json::parse(c.expected));
+        } else {
+            try {
+                Resources::loadJsonMembers("entry.json", {"name", "components"});
+                ADD_FAILURE() << "no error";
+            } catch (const ContentError& e) {
+                EXPECT_NE(std::string(e.what()).find("entry.json"), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+            }
+        }
+    }
+    EXPECT_THROW(Resources::loadJsonMembers("missing.json", {"name"}), ContentError);
+}
+
 TEST_F(ContentFixture, AFolderListsItsFilesOfOneKindInOrder) {
     dir.write("sets/b.json", "{}");
     dir.write("sets/a.json", "{}");

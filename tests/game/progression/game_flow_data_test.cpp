@@ -69,6 +69,33 @@ TEST(GameFlowData, TheCatalogueLoadsEveryPoolAndChoosesLevelsById) {
     EXPECT_EQ(data.levelPrefab, data.levelList.front().prefab);
 }
 
+// Loading the catalogue reads only the heads of its entries' files: a run builds the level and the
+// items it uses, however many the catalogue lists, and copies of an entry share its one template.
+TEST(GameFlowData, TheCatalogueBuildsOnlyTheEntriesARunUses) {
+    game::registerGameComponents();
+    engine::Scene scene;
+    auto& data = scene.createObject("Persistent").addComponent<game::GameFlowData>();
+    data.loadCatalogue();
+    auto loaded = [&] {
+        int n = 0;
+        for (const auto* pool :
+             {&data.dollPoolPrefab, &data.vehiclePoolPrefab, &data.kitPoolPrefab, &data.propPoolPrefab})
+            for (const game::CatalogueEntry& e : *pool) n += e.prefab.loaded() ? 1 : 0;
+        for (const game::LevelEntry& l : data.levelList) n += l.prefab.loaded() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(loaded(), 0);
+    ASSERT_TRUE(data.chooseLevel(1));
+    const game::CatalogueEntry* car = game::getPrefab(data.vehiclePoolPrefab, 9);
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(loaded(), 0) << "choosing by id reads nothing more";
+    ASSERT_TRUE(data.levelPrefab);
+    ASSERT_TRUE(car->prefab);
+    EXPECT_EQ(loaded(), 2);
+    EXPECT_EQ(data.levelPrefab, data.findLevel(1)->prefab);
+    EXPECT_EQ(car->prefab->file(), "vehicles/oldcar.json");
+}
+
 // A catalogue that lost one of the lists a round needs says which, naming the file, rather than
 // quietly offering nothing; the other lists still load.
 TEST(GameFlowData, ACatalogueWithoutDollsVehiclesOrLevelsSaysSoNamingTheFile) {

@@ -88,7 +88,7 @@ TEST(BrokenCatalogue, BrokenEntriesAreLeftOutWithTheirFileAndPath) {
          "props",
          {"identity component"}},
         {"kits/glove.json",
-         R"({"name": "Glove", "components": [{"type": "Kit", "id": 1, "partToAttach": "Tail"}]})",
+         R"({"name": "Glove", "components": [{"type": "Kit", "id": 21, "partToAttach": "Tail"}]})",
          "kits",
          {"/components/0/partToAttach", "Tail"}},
         {"levels/unnumbered.json",
@@ -120,6 +120,11 @@ TEST(BrokenCatalogue, BrokenEntriesAreLeftOutWithTheirFileAndPath) {
     engine::Scene scene;
     auto& data = scene.createObject("Persistent").addComponent<game::GameFlowData>();
     EXPECT_NO_THROW(data.loadCatalogue());
+    // Loading reads only the heads of the entries' files; the templates are built when first needed,
+    // here all at once, as the content check does.
+    for (const auto* pool : {&data.dollPoolPrefab, &data.vehiclePoolPrefab, &data.propPoolPrefab})
+        for (const game::CatalogueEntry& e : *pool) EXPECT_FALSE(e.prefab.loaded()) << e.itemName;
+    data.checkCatalogue();
     engine::Resources::setRoot(CRASHDOLL_CONTENT_DIR);
 
     EXPECT_EQ(data.dollPoolPrefab.size(), shipped["dolls"].size());
