@@ -1,6 +1,7 @@
 #include "game/game_options.h"
 
 #include "engine/time/wall_clock.h"
+#include "game/replay/replay_code.h"
 
 #include <CLI/CLI.hpp>
 
@@ -62,10 +63,11 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     engine::addEngineOptions(cli, o.app);
     auto* level =
         cli.add_option("--level", o.level, "Level to play (its level id); a window then skips the menu");
-    cli.add_option("--menu", o.menu,
-                   "Start in the menu with this panel open: main, levels, shop, achievements, daily or spin; with "
-                   "--headless print the player's state as JSON (and save the panel with --frames N "
-                   "--screenshot FILE)")
+    cli.add_option(
+           "--menu", o.menu,
+           "Start in the menu with this panel open: main, levels, shop, achievements, daily or spin; with "
+           "--headless print the player's state as JSON (and save the panel with --frames N "
+           "--screenshot FILE)")
         ->type_name("PANEL")
         ->check(CLI::IsMember({"main", "levels", "shop", "achievements", "daily", "spin"}));
     cli.add_option("--doll", o.doll, "Doll to play (catalogue id)");
@@ -116,6 +118,15 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         ->type_name("YYYY-MM-DDTHH:MM:SS");
     cli.add_flag("--collect-daily", o.collectDaily,
                  "With --headless --menu: press the daily panel's collect button and print what it paid");
+    std::string replayCode;
+    auto* replay = cli.add_option("--replay", replayCode,
+                                  "Play the round of a share code again (headless: print the same JSON)")
+                       ->type_name("CODE");
+    // The code is the whole round: nothing else may set part of it.
+    for (const char* name :
+         {"--level", "--doll", "--vehicle", "--kit", "--power", "--autolaunch", "--eject-at", "--usekit-at",
+          "--prop", "--pose", "--no-launch", "--menu", "--seed"})
+        replay->excludes(cli.get_option(name));
     engine::refuseEmptyValues(cli);
     try {
         cli.parse(argc, argv);
@@ -175,6 +186,31 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     }
     if (!finiteTimes(o.ejectAt, "--eject-at") || !finiteTimes(o.useKitAt, "--usekit-at"))
         return engine::kUsageError;
+    if (o.ejectAt.size() > ReplayLimits::kMaxInputs || o.useKitAt.size() > ReplayLimits::kMaxInputs) {
+        std::fprintf(stderr, "crashdoll: at most %zu times each for --eject-at and --usekit-at\n",
+                     ReplayLimits::kMaxInputs);
+        return engine::kUsageError;
+    }
+    if (replay->count() > 0) {
+        std::string error;
+        const auto record = decodeReplay(replayCode, replayBuildId(), error);
+        if (!record) {
+            std::fprintf(stderr, "crashdoll: %s\n", error.c_str());
+            return engine::kUsageError;
+        }
+        o.replay = true;
+        o.levelChosen = o.seedChosen = true;
+        o.app.seed = record->seed;
+        o.level = record->level;
+        o.doll = record->doll;
+        o.vehicle = record->vehicle;
+        o.kit = record->kit;
+        o.pose = record->pose;
+        o.power = record->power;
+        o.props = record->props;
+        o.ejectAt = record->ejectAt;
+        o.useKitAt = record->useKitAt;
+    }
     if (!(o.power >= 0.0f && o.power <= 1.0f)) {
         std::fprintf(stderr, "crashdoll: --power must be between 0 and 1, not %g\n",
                      static_cast<double>(o.power));

@@ -53,6 +53,9 @@ struct GameOptions {
     std::optional<std::int64_t> now;
     // --collect-daily: with --headless --menu, press the daily panel's collect button.
     bool collectDaily = false;
+    // --replay CODE: the round was set from a share code (a window then launches it by itself at
+    // the recorded power and plays the recorded inputs).
+    bool replay = false;
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (0 after --help or

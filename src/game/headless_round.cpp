@@ -12,6 +12,7 @@
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/vehicle.h"
+#include "game/replay/replay_code.h"
 #include "game/round/game_controller.h"
 #include "game/round/level.h"
 #include "game/round/prop.h"
@@ -107,7 +108,8 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     gc->createKit(o.kit);
     if (!placeOptionProps(*gc, o, error)) return std::nullopt;
     // --pose N: the player's "next pose" N times, wrapping within the vehicle's pose set.
-    for (int i = 0, n = poseSteps(*gc, o.pose); i < n; ++i) gc->nextPose();
+    const int steps = poseSteps(*gc, o.pose);
+    for (int i = 0; i < steps; ++i) gc->nextPose();
     std::string poseName;
     if (const Doll* d = gc->currentDoll.get()) poseName = d->savedPrefix + std::to_string(d->currentPose);
     app.runHeadless({}, 2);
@@ -232,6 +234,12 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     // A save that had to wait gets one more try before the round says whether its progress was kept.
     engine::SettingsStore& saves = engine::Settings::store();
     out["saved"] = saves.flush() && saves.allSaved();
+    // The inputs that came before the end are the round's; later ones never acted.
+    ReplayRecord record{replayBuildId(), o.app.seed, o.level, o.doll, o.vehicle, o.kit,
+                        steps,           o.power,    o.props, {},     {}};
+    for (std::size_t i = 0; i < nextEject; ++i) record.ejectAt.push_back(std::max(0.0f, ejects[i]));
+    for (std::size_t i = 0; i < nextKit; ++i) record.useKitAt.push_back(std::max(0.0f, kits[i]));
+    out["replayCode"] = replayEncodable(record) ? encodeReplay(record) : "";
     result.json = std::move(out);
     return result;
 }
