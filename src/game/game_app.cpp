@@ -26,9 +26,11 @@
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/vehicle.h"
+#include "game/replay/replay_recorder.h"
 #include "game/round/game_controller.h"
 #include "game/systems.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -174,6 +176,28 @@ int runPosedRound(engine::App& app, const GameOptions& o) {
     return saved ? 0 : 1;
 }
 
+// The inputs of a share code's round, played at their game times after the launch.
+struct ReplayInputs {
+    std::vector<float> ejects, kits;
+    std::size_t nextEject = 0, nextKit = 0;
+    double launch = 0.0;
+    void start(const GameOptions& o) {
+        ejects = o.ejectAt;
+        kits = o.useKitAt;
+        std::sort(ejects.begin(), ejects.end());
+        std::sort(kits.begin(), kits.end());
+        nextEject = nextKit = 0;
+        launch = engine::Time::time();
+    }
+    bool pending() const { return nextEject < ejects.size() || nextKit < kits.size(); }
+    void play(GameController& gc) {
+        const double t = engine::Time::time() - launch;
+        for (; nextEject < ejects.size() && t >= ejects[nextEject]; ++nextEject) gc.Eject();
+        for (; nextKit < kits.size() && t >= kits[nextKit]; ++nextKit)
+            if (!gc.useKitButton || gc.useKitButton->activeSelf()) gc.UseKit();
+    }
+};
+
 // A window starts in the menu unless the command line set up a round of its own.
 bool startsInMenu(const GameOptions& o) {
     if (!o.menu.empty()) return true;
@@ -200,7 +224,9 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     }
     // A player starts a new game each time: the showcase's ride and the rounds' chances differ from
     // one start to the next unless the command line fixed the seed.
-    if (!o.seedChosen) engine::Random::setSeed(std::random_device{}());
+    const std::uint64_t seed = o.seedChosen ? o.app.seed : std::random_device{}();
+    if (!o.seedChosen) engine::Random::setSeed(seed);
+    ReplayRecorder::runSeed = seed;
     const bool menuFirst = startsInMenu(o);
     MenuUIController::quitGame = [&app] { app.quit(); };
     data->loadLevelsList = o.menu == "levels";
@@ -220,6 +246,8 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     // A round reached from the menu plays what the player picks there.
     bool chosen = menuFirst;
     bool refused = false;
+    bool replayLaunched = false;
+    ReplayInputs replayInputs;
     int frames = 0;
     engine::Subscription launches;
     engine::FrameCallbacks cb;
@@ -256,6 +284,14 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
                 app.quit();
             }
         }
+        if (o.replay && !replayLaunched && chosen && gc->State() == GAMESTATE::PREGAME_READY) {
+            // A share code's round launches at its own power, with no power bar to time.
+            replayLaunched = true;
+            autoHeld = true;
+            gc->startSimulate(o.power);
+            replayInputs.start(o);
+        }
+        if (replayInputs.pending() && gc->State() == GAMESTATE::SIMULATING) replayInputs.play(*gc);
         if (!autoHeld && !o.noLaunch && gc->State() == GAMESTATE::PREGAME_READY) {
             if (IngameUIController* hud = gc->scene().findObjectOfType<IngameUIController>()) {
                 hud->holdLaunch(o.autolaunch);

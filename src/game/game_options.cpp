@@ -122,6 +122,11 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     auto* replay = cli.add_option("--replay", replayCode,
                                   "Play the round of a share code again (headless: print the same JSON)")
                        ->type_name("CODE");
+    cli.add_option(
+           "--clip", o.clip,
+           "Headless: save the round's replay as an animated picture (FILE.gif or FILE.webp) and a PNG "
+           "photo beside it")
+        ->type_name("FILE");
     // The code is the whole round: nothing else may set part of it.
     for (const char* name :
          {"--level", "--doll", "--vehicle", "--kit", "--power", "--autolaunch", "--eject-at", "--usekit-at",

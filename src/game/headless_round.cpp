@@ -13,6 +13,7 @@
 #include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/vehicle.h"
 #include "game/replay/replay_code.h"
+#include "game/replay/replay_recorder.h"
 #include "game/round/game_controller.h"
 #include "game/round/level.h"
 #include "game/round/prop.h"
@@ -96,6 +97,10 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
         error = "the gameplay scene has no round controller";
         return std::nullopt;
     }
+
+    // Poses are kept only for a clip; a plain headless round has nobody to watch it again.
+    if (auto* recorder = gc->scene().findObjectOfType<ReplayRecorder>())
+        recorder->setEnabled(!o.clip.empty());
 
     nlohmann::json states = nlohmann::json::array();
     engine::Subscription trail =
