@@ -1,5 +1,6 @@
 #include "game/game_options.h"
 
+#include "engine/render/animation_writer.h"
 #include "engine/time/wall_clock.h"
 #include "game/replay/replay_code.h"
 
@@ -194,6 +195,11 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     if (o.ejectAt.size() > ReplayLimits::kMaxInputs || o.useKitAt.size() > ReplayLimits::kMaxInputs) {
         std::fprintf(stderr, "crashdoll: at most %zu times each for --eject-at and --usekit-at\n",
                      ReplayLimits::kMaxInputs);
+        return engine::kUsageError;
+    }
+    if (!o.clip.empty() && !engine::animationFormatFor(o.clip)) {
+        std::fprintf(stderr, "crashdoll: --clip needs a file name ending in .gif or .webp, not \"%s\"\n",
+                     shown(o.clip).c_str());
         return engine::kUsageError;
     }
     if (replay->count() > 0) {

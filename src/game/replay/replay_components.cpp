@@ -22,8 +22,12 @@ engine::ComponentTables replayComponents() {
                                      {"lbTime", &V::lbTime},
                                      {"lbPlay", &V::lbPlay},
                                      {"lbCode", &V::lbCode},
-                                     {"lbMessage", &V::lbMessage}})
-        .component("timeline", &V::timeline);
+                                     {"lbMessage", &V::lbMessage},
+                                     {"lbFormat", &V::lbFormat}})
+        .component("timeline", &V::timeline)
+        .choice("clipFormat", &V::clipFormat, {{"gif", std::string("gif")}, {"webp", std::string("webp")}},
+                std::string("gif"))
+        .note("what Save clip writes first; the player can switch it");
 
     auto timeline = engine::widgetFields<ReplayTimeline>(
         "ReplayTimeline", "The replay's timeline: how far it has played; press or drag to go there.");

@@ -3,10 +3,17 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/render/animation_writer.h"
 #include "engine/render/camera.h"
+#include "engine/render/offscreen_canvas.h"
+#include "engine/render/renderer.h"
 #include "engine/time/time.h"
+#include "engine/time/wall_clock.h"
 #include "engine/ui/label.h"
+#include "game/presentation/game_particles_manager.h"
 #include "game/progression/game_flow_data.h"
+#include "game/progression/panel_mission.h"
+#include "game/replay/clip_files.h"
 #include "game/replay/replay_recorder.h"
 #include "game/replay/replay_timeline.h"
 #include "game/round/game_controller.h"
@@ -14,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace game {
 
@@ -31,6 +39,7 @@ void ReplayViewer::awake() {
     registerMessage("StepForward", [this] { StepForward(); });
     registerMessage("Close", [this] { close(); });
     registerMessage("SaveClip", [this] { SaveClip(); });
+    registerMessage("ClipFormat", [this] { ClipFormat(); });
     if (timeline) timeline->viewer = this;
     refreshLabels();
 }
@@ -50,6 +59,15 @@ bool ReplayViewer::open(ReplayRecorder& recorder) {
     if (engine::Camera* cam = engine::Camera::main(scene())) {
         savedCamera_ = cam->transform().localPosition();
         savedCameraSize_ = cam->orthographicSize;
+    }
+    // The end of the round's dust and sparks would hang in the air over every earlier moment.
+    GameController* gc = GameController::instance.get();
+    if (gc && gc->gameParticles) gc->gameParticles->ResetParticles();
+    // The mission card sits over the left of the ride; it comes back with the end screen.
+    hidden_.clear();
+    if (gc && gc->pMission && gc->pMission->object().activeSelf()) {
+        hidden_.emplace_back(&gc->pMission->object());
+        gc->pMission->object().setActive(false);
     }
     savedTimeScale_ = engine::Time::timeScale();
     engine::Time::setTimeScale(0.0f);
@@ -84,6 +102,9 @@ void ReplayViewer::close() {
         cam->orthographicSize = savedCameraSize_;
     }
     engine::Time::setTimeScale(savedTimeScale_);
+    for (const auto& o : hidden_)
+        if (o) o->setActive(true);
+    hidden_.clear();
     if (returnTo) returnTo->setActive(true);
     object().setActive(false);
 }
@@ -201,8 +222,105 @@ void ReplayViewer::refreshLabels() {
         lbTime->setText(text);
     }
     if (lbPlay) lbPlay->setText(playing_ ? "||" : (backwards_ ? "<" : ">"));
+    if (lbFormat) lbFormat->setText(clipFormat == "gif" ? "GIF" : "WebP");
 }
 
-void ReplayViewer::SaveClip() {}
+bool ReplayViewer::writeAnimation(const std::string& path, engine::AnimationFormat format,
+                                  std::string& error) {
+    if (!open_) {
+        error = "there is no replay to save";
+        return false;
+    }
+    auto writer = engine::AnimationWriter::open(path, format, kClipWidth, kClipHeight, error);
+    if (!writer) return false;
+    const double keep = playhead_;
+    const double length = duration();
+    const double step = std::max(1.0 / kClipFps, length / kClipMaxFrames);
+    engine::OffscreenCanvas canvas(kClipWidth, kClipHeight);
+    bool ok = true;
+    for (int i = 0; ok && i <= kClipMaxFrames; ++i) {
+        const double t = std::min(length, i * step);
+        playhead_ = t;
+        show();
+        engine::drawScene(scene(), canvas);
+        const std::vector<std::uint8_t> pixels = canvas.readPixels();
+        // The last frame holds a moment longer, so the loop does not jump straight back.
+        const bool last = t >= length;
+        ok = writer->addFrame(pixels.data(), static_cast<int>(std::lround((last ? 1.0 : step) * 1000.0)));
+        if (last) break;
+    }
+    playhead_ = keep;
+    show();
+    const bool finished = writer->finish(error);
+    if (!ok && error.empty()) error = "a frame could not be written";
+    return ok && finished;
+}
+
+bool ReplayViewer::writePhoto(const std::string& path, double at, std::string& error) {
+    if (!open_) {
+        error = "there is no replay to save";
+        return false;
+    }
+    const double keep = playhead_;
+    playhead_ = std::clamp(at, 0.0, duration());
+    show();
+    engine::OffscreenCanvas canvas(1280, 720);
+    engine::drawScene(scene(), canvas);
+    const bool ok = canvas.savePng(path);
+    playhead_ = keep;
+    show();
+    if (!ok) error = "the photo could not be written";
+    return ok;
+}
+
+namespace {
+std::string text(const char* key, const char* fallback) {
+    const GameFlowData* data = GameFlowData::instance();
+    return data && data->selectedLangpack.has(key) ? data->selectedLangpack[key] : fallback;
+}
+} // namespace
+
+void ReplayViewer::ClipFormat() {
+    clipFormat = clipFormat == "gif" ? "webp" : "gif";
+    refreshLabels();
+}
+
+void ReplayViewer::SaveClip() {
+    if (!open_) return;
+    const std::string folder = picturesFolder();
+    std::string error = folder.empty() ? "no home folder is known" : "";
+    // The photo is of the moment on screen, unless that is the very start or end of the replay.
+    const double photoAt = playhead_ > 0.0 && playhead_ < duration() ? playhead_ : duration() * 0.5;
+    const engine::WallClock::LocalDate day = engine::WallClock::localDate(engine::WallClock::now());
+    char stem[64];
+    const std::int64_t secondsToday = ((engine::WallClock::now() % 86400) + 86400) % 86400;
+    std::snprintf(stem, sizeof stem, "crashdoll-%04d%02d%02d-%05lld", day.year, day.month, day.day,
+                  static_cast<long long>(secondsToday));
+    const engine::AnimationFormat format =
+        clipFormat == "webp" ? engine::AnimationFormat::WebP : engine::AnimationFormat::Gif;
+    std::string photo, clip;
+    if (error.empty())
+        photo = writeNewFile(
+            folder, stem, ".png",
+            [&](const std::string& path, std::string& why) { return writePhoto(path, photoAt, why); }, error);
+    // The clip takes the photo's name, so the two go together also when "-2" had to be added.
+    if (!photo.empty())
+        clip = writeNewFile(
+            folder, std::filesystem::path(photo).stem().string(), "." + clipFormat,
+            [&](const std::string& path, std::string& why) { return writeAnimation(path, format, why); },
+            error);
+    if (clip.empty() && !photo.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(photo, ec);
+    }
+    if (!clip.empty()) {
+        engine::Log::info("the clip is saved: {} and {}", clip, photo);
+        if (lbMessage) lbMessage->setText(text("replaySaved", "Saved to") + " " + clip + " + " + photo);
+    } else {
+        engine::Log::error("the clip could not be saved: {}", error);
+        if (lbMessage)
+            lbMessage->setText(text("replaySaveFailed", "The clip could not be saved:") + " " + error);
+    }
+}
 
 } // namespace game

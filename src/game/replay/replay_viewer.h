@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/animation_writer.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -47,6 +48,20 @@ public:
     void StepForward();
     void Close() { close(); }
     void SaveClip();
+    void ClipFormat();
+
+    // Writes the replay as an animated picture of the given format, and a full-size photo of the
+    // moment `at` (seconds into the replay). The viewer must be open; the playhead is left where it
+    // was. False (and a message) when the file could not be written.
+    bool writeAnimation(const std::string& path, engine::AnimationFormat format, std::string& error);
+    bool writePhoto(const std::string& path, double at, std::string& error);
+    // Frames of a clip: at most this many, at most this many a second, this size.
+    static constexpr int kClipMaxFrames = 360;
+    static constexpr double kClipFps = 15.0;
+    static constexpr int kClipWidth = 480, kClipHeight = 270;
+    // The format "Save clip" writes: "gif" or "webp".
+    std::string clipFormat = "gif";
+    engine::Ref<engine::Label> lbFormat;
 
     // Where the playhead is, in the round's seconds as they were seen, and how long the tape is.
     double playhead() const { return playhead_; }
@@ -73,6 +88,7 @@ private:
     };
     engine::Ref<ReplayRecorder> recorder_;
     std::vector<Saved> saved_;
+    std::vector<engine::Ref<engine::SceneObject>> hidden_;
     glm::vec3 savedCamera_{0.0f};
     float savedCameraSize_ = 0.0f;
     float savedTimeScale_ = 1.0f;
