@@ -26,6 +26,7 @@
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/vehicle.h"
+#include "game/replay/replay_code_field.h"
 #include "game/replay/replay_recorder.h"
 #include "game/round/game_controller.h"
 #include "game/systems.h"
@@ -198,6 +199,21 @@ struct ReplayInputs {
     }
 };
 
+// The menu's code field hears typing, Backspace, Enter (play) and Ctrl+V (paste).
+void feedCodeField(ReplayCodeField& field, const std::vector<engine::WindowEvent>& events) {
+    for (const engine::WindowEvent& e : events) {
+        if (e.type == engine::WindowEvent::Type::TextInput && field.focused()) field.typeText(e.text);
+        if (e.type != engine::WindowEvent::Type::KeyDown) continue;
+        const bool ctrl = (e.modifiers & engine::ModControl) != 0;
+        if (ctrl && (e.keyName == "V" || e.keyName == "v"))
+            field.PasteReplayCode();
+        else if (field.focused() && e.key == engine::Key::Backspace)
+            field.backspace();
+        else if (field.focused() && e.key == engine::Key::Enter)
+            field.PlayReplayCode();
+    }
+}
+
 // A window starts in the menu unless the command line set up a round of its own.
 bool startsInMenu(const GameOptions& o) {
     if (!o.menu.empty()) return true;
@@ -251,8 +267,11 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     int frames = 0;
     engine::Subscription launches;
     engine::FrameCallbacks cb;
-    cb.events = [&](const std::vector<engine::WindowEvent>&) {
+    ReplayCodeField::clipboard = [] { return engine::Window::clipboardText(); };
+    cb.events = [&](const std::vector<engine::WindowEvent>& events) {
         if (!panelOpened) panelOpened = openMenuPanel(app.scenes().current(), o.menu);
+        if (ReplayCodeField* field = app.scenes().current().findObjectOfType<ReplayCodeField>())
+            feedCodeField(*field, events);
         GameController* gc = GameController::instance.get();
         if (!gc) return;
         if (!gc->debugKeySource) gc->debugKeySource = debugKeys;
@@ -290,6 +309,29 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
             autoHeld = true;
             gc->startSimulate(o.power);
             replayInputs.start(o);
+        }
+        if (ReplayCodeField::pending && gc->State() == GAMESTATE::PREGAME_READY) {
+            // A code pasted in the menu: its round, launched at its power, its inputs played.
+            const ReplayRecord r = *ReplayCodeField::pending;
+            ReplayCodeField::pending.reset();
+            GameOptions replayed = o;
+            replayed.doll = r.doll;
+            replayed.vehicle = r.vehicle;
+            replayed.kit = r.kit;
+            replayed.props = r.props;
+            replayed.power = r.power;
+            replayed.ejectAt = r.ejectAt;
+            replayed.useKitAt = r.useKitAt;
+            engine::Random::setSeed(r.seed);
+            ReplayRecorder::runSeed = r.seed;
+            gc->createDoll(r.doll);
+            gc->createVehicle(r.vehicle);
+            gc->createKit(r.kit);
+            std::string propError;
+            if (!placeOptionProps(*gc, replayed, propError)) engine::Log::warn("replay code: {}", propError);
+            for (int i = 0, n = poseSteps(*gc, r.pose); i < n; ++i) gc->nextPose();
+            gc->startSimulate(r.power);
+            replayInputs.start(replayed);
         }
         if (replayInputs.pending() && gc->State() == GAMESTATE::SIMULATING) replayInputs.play(*gc);
         if (!autoHeld && !o.noLaunch && gc->State() == GAMESTATE::PREGAME_READY) {

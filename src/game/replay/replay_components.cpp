@@ -2,6 +2,7 @@
 
 #include "engine/ui/label.h"
 #include "engine/ui/ui_components.h"
+#include "game/replay/replay_code_field.h"
 #include "game/replay/replay_recorder.h"
 #include "game/replay/replay_timeline.h"
 #include "game/replay/replay_viewer.h"
@@ -34,7 +35,12 @@ engine::ComponentTables replayComponents() {
     timeline->color("fill", &ReplayTimeline::fill, engine::Color{0.95f, 0.75f, 0.2f, 1.0f})
         .component("viewer", &ReplayTimeline::viewer);
 
-    return {recorder, viewer, timeline};
+    auto field = engine::fieldsOf<ReplayCodeField>(
+        "ReplayCodeField", "The menu's field for a share code: type or paste it, then play its round.");
+    field->components<engine::Label>(
+        {{"lbCode", &ReplayCodeField::lbCode}, {"lbMessage", &ReplayCodeField::lbMessage}});
+
+    return {recorder, viewer, timeline, field};
 }
 
 } // namespace game

@@ -93,12 +93,11 @@ void ReplayViewer::close() {
     // Parents went first when they were saved, so each child lands where it was relative to them.
     for (const Saved& s : saved_)
         if (engine::SceneObject* o = s.object.get()) {
-            o->transform().setLocalPosition(s.position);
-            o->transform().setLocalRotation(s.rotation);
+            o->transform().restoreLocal(s.position, s.rotation);
         }
     saved_.clear();
     if (engine::Camera* cam = engine::Camera::main(scene())) {
-        cam->transform().setLocalPosition(savedCamera_);
+        cam->transform().restoreLocal(savedCamera_, cam->transform().localRotation());
         cam->orthographicSize = savedCameraSize_;
     }
     engine::Time::setTimeScale(savedTimeScale_);
@@ -315,7 +314,9 @@ void ReplayViewer::SaveClip() {
     }
     if (!clip.empty()) {
         engine::Log::info("the clip is saved: {} and {}", clip, photo);
-        if (lbMessage) lbMessage->setText(text("replaySaved", "Saved to") + " " + clip + " + " + photo);
+        if (lbMessage)
+            lbMessage->setText(text("replaySaved", "Saved to") + " " + clip + " (+ " +
+                               std::filesystem::path(photo).filename().string() + ")");
     } else {
         engine::Log::error("the clip could not be saved: {}", error);
         if (lbMessage)
