@@ -85,7 +85,7 @@ void ReplayCodeField::refresh() {
         lbCode->setText(focused_ ? "|" : text("replayPaste", "Paste replay code"));
     else
         // The end of a long code is what was typed last.
-        lbCode->setText(code_.size() > 34 ? "..." + code_.substr(code_.size() - 31) : code_);
+        lbCode->setText(code_.size() > 28 ? "..." + code_.substr(code_.size() - 25) : code_);
 }
 
 } // namespace game
