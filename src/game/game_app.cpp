@@ -31,9 +31,12 @@
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/vehicle.h"
+#include "game/replay/replay_code_field.h"
+#include "game/replay/replay_recorder.h"
 #include "game/round/game_controller.h"
 #include "game/systems.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -182,6 +185,43 @@ int runPosedRound(engine::App& app, const GameOptions& o) {
     return saved ? 0 : 1;
 }
 
+// The inputs of a share code's round, played at their game times after the launch.
+struct ReplayInputs {
+    std::vector<float> ejects, kits;
+    std::size_t nextEject = 0, nextKit = 0;
+    double launch = 0.0;
+    void start(const GameOptions& o) {
+        ejects = o.ejectAt;
+        kits = o.useKitAt;
+        std::sort(ejects.begin(), ejects.end());
+        std::sort(kits.begin(), kits.end());
+        nextEject = nextKit = 0;
+        launch = engine::Time::time();
+    }
+    bool pending() const { return nextEject < ejects.size() || nextKit < kits.size(); }
+    void play(GameController& gc) {
+        const double t = engine::Time::time() - launch;
+        for (; nextEject < ejects.size() && t >= ejects[nextEject]; ++nextEject) gc.Eject();
+        for (; nextKit < kits.size() && t >= kits[nextKit]; ++nextKit)
+            if (!gc.useKitButton || gc.useKitButton->activeSelf()) gc.UseKit();
+    }
+};
+
+// The menu's code field hears typing, Backspace, Enter (play) and Ctrl+V (paste).
+void feedCodeField(ReplayCodeField& field, const std::vector<engine::WindowEvent>& events) {
+    for (const engine::WindowEvent& e : events) {
+        if (e.type == engine::WindowEvent::Type::TextInput && field.focused()) field.typeText(e.text);
+        if (e.type != engine::WindowEvent::Type::KeyDown) continue;
+        const bool ctrl = (e.modifiers & engine::ModControl) != 0;
+        if (ctrl && (e.keyName == "V" || e.keyName == "v"))
+            field.PasteReplayCode();
+        else if (field.focused() && e.key == engine::Key::Backspace)
+            field.backspace();
+        else if (field.focused() && e.key == engine::Key::Enter)
+            field.PlayReplayCode();
+    }
+}
+
 // A window starts in the menu unless the command line set up a round of its own.
 bool startsInMenu(const GameOptions& o) {
     if (!o.menu.empty()) return true;
@@ -208,7 +248,9 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     }
     // A player starts a new game each time: the showcase's ride and the rounds' chances differ from
     // one start to the next unless the command line fixed the seed.
-    if (!o.seedChosen) engine::Random::setSeed(std::random_device{}());
+    const std::uint64_t seed = o.seedChosen ? o.app.seed : std::random_device{}();
+    if (!o.seedChosen) engine::Random::setSeed(seed);
+    ReplayRecorder::runSeed = seed;
     const bool menuFirst = startsInMenu(o);
     MenuUIController::quitGame = [&app] { app.quit(); };
     data->loadLevelsList = o.menu == "levels";
@@ -225,11 +267,16 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     // A round reached from the menu plays what the player picks there.
     bool chosen = menuFirst;
     bool refused = false;
+    bool replayLaunched = false;
+    ReplayInputs replayInputs;
     int frames = 0;
     engine::Subscription launches;
     engine::FrameCallbacks cb;
-    cb.events = [&](const std::vector<engine::WindowEvent>&) {
+    ReplayCodeField::clipboard = [] { return engine::Window::clipboardText(); };
+    cb.events = [&](const std::vector<engine::WindowEvent>& events) {
         if (!panelOpened) panelOpened = openMenuPanel(app.scenes().current(), o.menu);
+        if (ReplayCodeField* field = app.scenes().current().findObjectOfType<ReplayCodeField>())
+            feedCodeField(*field, events);
         GameController* gc = GameController::instance.get();
         if (!gc) return;
         if (!gc->debugKeySource) gc->debugKeySource = debugKeys;
@@ -261,6 +308,37 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
                 app.quit();
             }
         }
+        if (o.replay && !replayLaunched && chosen && gc->State() == GAMESTATE::PREGAME_READY) {
+            // A share code's round launches at its own power, with no power bar to time.
+            replayLaunched = true;
+            autoHeld = true;
+            gc->startSimulate(o.power);
+            replayInputs.start(o);
+        }
+        if (ReplayCodeField::pending && gc->State() == GAMESTATE::PREGAME_READY) {
+            // A code pasted in the menu: its round, launched at its power, its inputs played.
+            const ReplayRecord r = *ReplayCodeField::pending;
+            ReplayCodeField::pending.reset();
+            GameOptions replayed = o;
+            replayed.doll = r.doll;
+            replayed.vehicle = r.vehicle;
+            replayed.kit = r.kit;
+            replayed.props = r.props;
+            replayed.power = r.power;
+            replayed.ejectAt = r.ejectAt;
+            replayed.useKitAt = r.useKitAt;
+            engine::Random::setSeed(r.seed);
+            ReplayRecorder::runSeed = r.seed;
+            gc->createDoll(r.doll);
+            gc->createVehicle(r.vehicle);
+            gc->createKit(r.kit);
+            std::string propError;
+            if (!placeOptionProps(*gc, replayed, propError)) engine::Log::warn("replay code: {}", propError);
+            for (int i = 0, n = poseSteps(*gc, r.pose); i < n; ++i) gc->nextPose();
+            gc->startSimulate(r.power);
+            replayInputs.start(replayed);
+        }
+        if (replayInputs.pending() && gc->State() == GAMESTATE::SIMULATING) replayInputs.play(*gc);
         if (!autoHeld && !o.noLaunch && gc->State() == GAMESTATE::PREGAME_READY) {
             if (IngameUIController* hud = gc->scene().findObjectOfType<IngameUIController>()) {
                 hud->holdLaunch(o.autolaunch);

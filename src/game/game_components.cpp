@@ -14,6 +14,7 @@
 #include "game/presentation/presentation_components.h"
 #include "game/progression/progression_components.h"
 #include "game/ragdoll/ragdoll_components.h"
+#include "game/replay/replay_components.h"
 #include "game/rewards/rewards_components.h"
 #include "game/round/round_components.h"
 #include "game/shop/shop_components.h"
@@ -38,7 +39,8 @@ const std::vector<engine::ComponentTables (*)()>& componentTableSources() {
                                                                        menuComponents,
                                                                        itemShopComponents,
                                                                        adsComponents,
-                                                                       rewardsComponents};
+                                                                       rewardsComponents,
+                                                                       replayComponents};
     return sources;
 }
 

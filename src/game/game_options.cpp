@@ -1,6 +1,8 @@
 #include "game/game_options.h"
 
+#include "engine/render/animation_writer.h"
 #include "engine/time/wall_clock.h"
+#include "game/replay/replay_code.h"
 
 #include <CLI/CLI.hpp>
 
@@ -166,6 +168,20 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     auto* report =
         cli.add_option("--report", o.report, "With --batch or --merge: write the report (JSON) here")
             ->type_name("FILE");
+    std::string replayCode;
+    auto* replay = cli.add_option("--replay", replayCode,
+                                  "Play the round of a share code again (headless: print the same JSON)")
+                       ->type_name("CODE");
+    cli.add_option(
+           "--clip", o.clip,
+           "Headless: save the round's replay as an animated picture (FILE.gif or FILE.webp) and a PNG "
+           "photo beside it")
+        ->type_name("FILE");
+    // The code is the whole round: nothing else may set part of it.
+    for (const char* name :
+         {"--level", "--doll", "--vehicle", "--kit", "--power", "--autolaunch", "--eject-at", "--usekit-at",
+          "--prop", "--pose", "--no-launch", "--menu", "--seed"})
+        replay->excludes(cli.get_option(name));
     engine::refuseEmptyValues(cli);
     try {
         cli.parse(argc, argv);
@@ -251,6 +267,36 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     }
     if (!finiteTimes(o.ejectAt, "--eject-at") || !finiteTimes(o.useKitAt, "--usekit-at"))
         return engine::kUsageError;
+    if (o.ejectAt.size() > ReplayLimits::kMaxInputs || o.useKitAt.size() > ReplayLimits::kMaxInputs) {
+        std::fprintf(stderr, "crashdoll: at most %zu times each for --eject-at and --usekit-at\n",
+                     ReplayLimits::kMaxInputs);
+        return engine::kUsageError;
+    }
+    if (!o.clip.empty() && !engine::animationFormatFor(o.clip)) {
+        std::fprintf(stderr, "crashdoll: --clip needs a file name ending in .gif or .webp, not \"%s\"\n",
+                     shown(o.clip).c_str());
+        return engine::kUsageError;
+    }
+    if (replay->count() > 0) {
+        std::string error;
+        const auto record = decodeReplay(replayCode, replayBuildId(), error);
+        if (!record) {
+            std::fprintf(stderr, "crashdoll: %s\n", error.c_str());
+            return engine::kUsageError;
+        }
+        o.replay = true;
+        o.levelChosen = o.seedChosen = true;
+        o.app.seed = record->seed;
+        o.level = record->level;
+        o.doll = record->doll;
+        o.vehicle = record->vehicle;
+        o.kit = record->kit;
+        o.pose = record->pose;
+        o.power = record->power;
+        o.props = record->props;
+        o.ejectAt = record->ejectAt;
+        o.useKitAt = record->useKitAt;
+    }
     if (!(o.power >= 0.0f && o.power <= 1.0f)) {
         std::fprintf(stderr, "crashdoll: --power must be between 0 and 1, not %g\n",
                      static_cast<double>(o.power));

@@ -66,6 +66,11 @@ struct GameOptions {
     std::string shard;
     float roundTimeout = 120.0f;
     std::vector<std::string> merge;
+    // --replay CODE: the round was set from a share code (a window then launches it by itself at
+    // the recorded power and plays the recorded inputs).
+    bool replay = false;
+    // --clip FILE: the round's replay as an animated picture (.gif or .webp) and a photo beside it.
+    std::string clip;
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (0 after --help or

@@ -3,6 +3,7 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/animation_writer.h"
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
 #include "game/hud/endgame_ui_controller.h"
@@ -12,6 +13,10 @@
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/doll_anima.h"
 #include "game/ragdoll/vehicle.h"
+#include "game/replay/clip_files.h"
+#include "game/replay/replay_code.h"
+#include "game/replay/replay_recorder.h"
+#include "game/replay/replay_viewer.h"
 #include "game/round/game_controller.h"
 #include "game/round/level.h"
 #include "game/round/prop.h"
@@ -19,6 +24,8 @@
 #include "game/systems.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 namespace game {
 
@@ -59,6 +66,39 @@ bool placeOptionProps(GameController& gc, const GameOptions& o, std::string& err
     return true;
 }
 
+namespace {
+// --clip FILE: the round's replay as FILE and a photo of its middle beside it (FILE with .png).
+bool saveRoundClip(GameController* gc, const std::string& path) {
+    ReplayRecorder* recorder = gc ? gc->scene().findObjectOfType<ReplayRecorder>() : nullptr;
+    const auto format = engine::animationFormatFor(path);
+    if (!recorder || !recorder->finished() || !format) {
+        engine::Log::error("the round has no replay to save as a clip");
+        return false;
+    }
+    ReplayViewer& viewer = gc->scene().createObject("ClipViewer").addComponent<ReplayViewer>();
+    std::string photo = std::filesystem::path(path).replace_extension(".png").string();
+    std::string error;
+    bool ok = viewer.open(*recorder);
+    ok = ok &&
+         replaceFile(
+             path,
+             [&](const std::string& p, std::string& why) { return viewer.writeAnimation(p, *format, why); },
+             error);
+    const double middle = viewer.duration() * 0.5;
+    ok = ok &&
+         replaceFile(
+             photo, [&](const std::string& p, std::string& why) { return viewer.writePhoto(p, middle, why); },
+             error);
+    viewer.close();
+    if (!ok) {
+        engine::Log::error("the clip {} could not be saved: {}", path, error.empty() ? "no replay" : error);
+        return false;
+    }
+    std::fprintf(stderr, "crashdoll: the clip is saved: %s and %s\n", path.c_str(), photo.c_str());
+    return true;
+}
+} // namespace
+
 std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions& o, std::string& error) {
     GameFlowData* data = ensurePersistentSystems(app.scenes().current(), o);
     if (!data) {
@@ -96,6 +136,10 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
         return std::nullopt;
     }
 
+    // Poses are kept only for a clip; a plain headless round has nobody to watch it again.
+    if (auto* recorder = gc->scene().findObjectOfType<ReplayRecorder>())
+        recorder->setEnabled(!o.clip.empty());
+
     nlohmann::json states = nlohmann::json::array();
     engine::Subscription trail =
         gc->OnStateChange.subscribe([&states](GAMESTATE s) { states.push_back(stateName(s)); });
@@ -107,7 +151,8 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     gc->createKit(o.kit);
     if (!placeOptionProps(*gc, o, error)) return std::nullopt;
     // --pose N: the player's "next pose" N times, wrapping within the vehicle's pose set.
-    for (int i = 0, n = poseSteps(*gc, o.pose); i < n; ++i) gc->nextPose();
+    const int steps = poseSteps(*gc, o.pose);
+    for (int i = 0; i < steps; ++i) gc->nextPose();
     std::string poseName;
     if (const Doll* d = gc->currentDoll.get()) poseName = d->savedPrefix + std::to_string(d->currentPose);
     app.runHeadless({}, 2);
@@ -232,6 +277,14 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     // A save that had to wait gets one more try before the round says whether its progress was kept.
     engine::SettingsStore& saves = engine::Settings::store();
     out["saved"] = saves.flush() && saves.allSaved();
+    // The inputs that came before the end are the round's; later ones never acted.
+    ReplayRecord record{replayBuildId(), o.app.seed, o.level, o.doll, o.vehicle, o.kit,
+                        steps,           o.power,    o.props, {},     {}};
+    for (std::size_t i = 0; i < nextEject; ++i) record.ejectAt.push_back(std::max(0.0f, ejects[i]));
+    for (std::size_t i = 0; i < nextKit; ++i) record.useKitAt.push_back(std::max(0.0f, kits[i]));
+    out["replayCode"] = replayEncodable(record) ? encodeReplay(record) : "";
+    if (!o.clip.empty() && !saveRoundClip(gc == GameController::instance.get() ? gc : nullptr, o.clip))
+        result.screenshotFailed = true;
     result.json = std::move(out);
     return result;
 }

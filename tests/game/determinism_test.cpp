@@ -20,7 +20,11 @@ std::string playRound(std::uint64_t seed, float power) {
     o.app.headless = true;
     o.app.seed = seed;
     o.power = power;
-    return roundtest::playHeadless(o).dump();
+    nlohmann::json round = roundtest::playHeadless(o);
+    // The share code names the build that made it, so it changes with every commit; what it
+    // replays is checked by the replay tests.
+    round.erase("replayCode");
+    return round.dump();
 }
 
 } // namespace

@@ -24,6 +24,12 @@ public:
     void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
     glm::quat localRotation() const { return localRotation_; }
     void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    // Puts back a pose read from localPosition() and localRotation() bit for bit: normalising an
+    // already normal rotation again can move its last bits, which physics would see as a teleport.
+    void restoreLocal(glm::vec3 position, glm::quat rotation) {
+        localPosition_ = position;
+        localRotation_ = rotation;
+    }
     glm::vec3 localScale() const { return localScale_; }
     void setLocalScale(glm::vec3 s) { localScale_ = s; }
     // Euler angles in degrees, applied z first, then x, then y (the usual game-engine order).

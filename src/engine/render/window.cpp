@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace engine {
@@ -249,5 +250,14 @@ void Window::setVsync(bool on) {
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+std::string Window::clipboardText(std::size_t maxBytes) {
+    if (!SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    if (!text) return {};
+    std::string out(text, strnlen(text, maxBytes));
+    SDL_free(text);
+    return out;
+}
 
 } // namespace engine

@@ -100,6 +100,10 @@ public:
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!fullscreen()); }
 
+    // The text on the system's clipboard (empty when there is none), cut at `maxBytes`: what is
+    // pasted comes from outside and is bounded before anyone reads it.
+    static std::string clipboardText(std::size_t maxBytes = 4096);
+
     // Pixels of the back buffer (larger than windowSize() on a high-DPI screen).
     glm::ivec2 drawableSize() const;
     // The window in the system's screen units (what the user resizes).

@@ -1,7 +1,10 @@
 #include "game/hud/endgame_ui_controller.h"
 
+#include "engine/content/resources.h"
+#include "engine/content/template.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "engine/time/time.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
@@ -10,6 +13,8 @@
 #include "game/progression/coin_check.h"
 #include "game/progression/panel_mission.h"
 #include "game/progression/player_persistent_data.h"
+#include "game/replay/replay_recorder.h"
+#include "game/replay/replay_viewer.h"
 #include "game/round/core/score.h"
 #include "game/round/game_controller.h"
 #include "game/round/level.h"
@@ -37,6 +42,7 @@ void EndgameUIController::awake() {
     registerMessage("WatchAdTryOnceMore", [this] { WatchAdTryOnceMore(); });
     registerMessage("WatchAdTryOnceMore_CallBack", [this] { WatchAdTryOnceMore_CallBack(); });
     registerMessage("Replay", [this] { Replay(); });
+    registerMessage("WatchReplay", [this] { WatchReplay(); });
     registerMessage("ToMenu", [this] { ToMenu(); });
     OpenAD::Instance().YSAD("ShowEndAD");
 }
@@ -60,6 +66,7 @@ void EndgameUIController::show(std::int64_t totalV, std::int64_t damageV, std::i
                                std::int64_t flipV, std::int64_t boneV, std::int64_t vehicleV,
                                std::int64_t dismemberV) {
     setActive(replayButton, false);
+    setActive(watchReplayButton, false);
     setActive(tomenuButton, false);
     setActive(x2CoinButton, false);
     setActive(unlockButton, false);
@@ -128,6 +135,10 @@ engine::Task EndgameUIController::runAnimated() {
     co_await engine::waitRealSeconds(0.1f);
     setActive(tomenuButton, true);
     setActive(replayButton, true);
+    {
+        const ReplayRecorder* recorder = scene().findObjectOfType<ReplayRecorder>();
+        setActive(watchReplayButton, recorder && recorder->finished() && !recorder->tape().empty());
+    }
     setActive(x2CoinButton, coinEarnedAmount > 0);
     refreshUnlock();
     repositionButtons();
@@ -196,6 +207,23 @@ void EndgameUIController::WatchAdTryOnceMore_CallBack() {
 
 void EndgameUIController::Replay() {
     if (GameController* gc = GameController::instance.get()) gc->ClickResetSimulate();
+}
+
+void EndgameUIController::WatchReplay() {
+    ReplayRecorder* recorder = scene().findObjectOfType<ReplayRecorder>();
+    if (!recorder || !recorder->finished()) return;
+    ReplayViewer* viewer = scene().findObjectOfType<ReplayViewer>(true);
+    if (!viewer) {
+        const auto bar = engine::Resources::loadTemplate(replayBarTemplate);
+        if (!bar) {
+            engine::Log::error("the replay screen {} could not be loaded", replayBarTemplate);
+            return;
+        }
+        viewer = engine::instantiate(*bar, scene()).getComponentInChildren<ReplayViewer>(true);
+        if (!viewer) return;
+    }
+    viewer->returnTo = &object();
+    viewer->open(*recorder);
 }
 
 void EndgameUIController::ToMenu() {

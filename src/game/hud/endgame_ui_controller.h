@@ -7,6 +7,7 @@
 #include "engine/tasks/task.h"
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 class Grid;
@@ -36,6 +37,9 @@ public:
     bool bestScore = false;
     int scoreCeilValue = 15000;
     engine::Ref<engine::SceneObject> replayButton;
+    // Watches the round just played again.
+    engine::Ref<engine::SceneObject> watchReplayButton;
+    std::string replayBarTemplate = "ui/replay_bar";
     engine::Ref<engine::SceneObject> tomenuButton;
     // Shown with the end buttons: the doubled coins until taken, the level's purchase while unowned.
     engine::Ref<engine::SceneObject> x2CoinButton;
@@ -54,6 +58,7 @@ public:
     void WatchAdTryOnceMore();
     void WatchAdTryOnceMore_CallBack();
     void Replay();
+    void WatchReplay();
     void ToMenu();
 
     // The coins a round with this total earns (before any doubling); `newBest` adds the bonus.

@@ -62,8 +62,11 @@ engine::ComponentTables hudComponents() {
                 {"tomenuButton", &E::tomenuButton},
                 {"x2CoinButton", &E::x2CoinButton},
                 {"unlockButton", &E::unlockButton},
-                {"tryOnceMoreButton", &E::tryOnceMoreButton}})
-        .component("lbUnlockPrice", &E::lbUnlockPrice);
+                {"tryOnceMoreButton", &E::tryOnceMoreButton},
+                {"watchReplayButton", &E::watchReplayButton}})
+        .component("lbUnlockPrice", &E::lbUnlockPrice)
+        .string("replayBarTemplate", &E::replayBarTemplate, "ui/replay_bar")
+        .note("the screen that plays the round again");
 
     return {hud, engine::fieldsOf<PauseUIController>("PauseUIController", "The pause screen."), vignette,
             opener, endgame};

@@ -66,7 +66,8 @@ void GameController::start() {
 }
 
 void GameController::update() {
-    if (debugKeySource) handleDebugKeys(debugKeySource());
+    // A replay being watched poses the finished round's bodies; the keys wait until it closes.
+    if (debugKeySource && !watchingReplay) handleDebugKeys(debugKeySource());
 }
 
 DebugKeys playerRoundKeys() {
@@ -148,6 +149,7 @@ void GameController::startSimulate(float amount) {
     // A list left open (Space launches past it) would otherwise stay over the ride and the next round.
     if (!ingameShopUI) ingameShopUI = scene().findObjectOfType<SelectionList>(true);
     if (SelectionList* shop = ingameShopUI.get(); shop && shop->isOpen()) shop->hide();
+    launchPower = amount;
     if (currentDoll) currentDoll->StartSimulate(amount, currentVehicle.get());
     if (currentKit && currentDoll) currentKit->StartSimulate(currentDoll.get());
     if (useKitButton) useKitButton->setActive(static_cast<bool>(currentKit));
@@ -291,12 +293,14 @@ void GameController::toMenu() {
 void GameController::Eject() {
     engine::Log::info("Call Eject");
     if (currentDoll) currentDoll->Eject();
+    OnRideInput.raise(RideInput::Eject);
 }
 
 void GameController::UseKit() {
     if (currentKit) ++stats.kitUses;
     const int result = currentKit ? currentKit->useKit() : 0;
     if (useKitButton) useKitButton->setActive(result > 0);
+    OnRideInput.raise(RideInput::UseKit);
 }
 
 void GameController::showUIs(bool flag) {

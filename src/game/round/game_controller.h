@@ -53,6 +53,13 @@ public:
     engine::Ref<engine::SceneObject> videobtn;
     engine::Ref<engine::SceneObject> videolock;
     engine::Event<GAMESTATE> OnStateChange;
+    // The player's inputs of a ride, as they happen (a replay records their times).
+    enum class RideInput { Eject, UseKit };
+    engine::Event<RideInput> OnRideInput;
+    // The power of the round's launch.
+    float launchPower = 0.0f;
+    // A replay of the finished round is on screen (the debug keys are held off meanwhile).
+    bool watchingReplay = false;
     engine::Ref<Doll> currentDoll;
     engine::Ref<Vehicle> currentVehicle;
     engine::Ref<Level> currentLevel;

@@ -1,0 +1,113 @@
+#include "game/replay/replay_recorder.h"
+
+#include "engine/core/scene.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/time/time.h"
+#include "game/ragdoll/doll.h"
+#include "game/round/game_controller.h"
+#include "game/round/level.h"
+#include "game/round/prop.h"
+#include "game/round/prop_placer.h"
+
+#include <algorithm>
+
+namespace game {
+
+void ReplayRecorder::awake() {
+    tape_ = ReplayTape(static_cast<std::size_t>(std::clamp(maxMegabytes, 1, 1024)) << 20);
+}
+
+void ReplayRecorder::start() {
+    gc_ = GameController::instance.get();
+    if (!gc_) return;
+    states_ = gc_->OnStateChange.subscribe([this](GAMESTATE s) { onState(static_cast<int>(s)); });
+    inputs_ = gc_->OnRideInput.subscribe([this](GameController::RideInput input) {
+        if (!recording_) return;
+        const float t = std::max(0.0f, static_cast<float>(engine::Time::time() - launchTime_));
+        auto& times = input == GameController::RideInput::Eject ? record_.ejectAt : record_.useKitAt;
+        if (times.size() < ReplayLimits::kMaxInputs) times.push_back(t);
+    });
+}
+
+void ReplayRecorder::beginRound() {
+    GameController* gc = gc_.get();
+    tape_.clear();
+    tracks_.clear();
+    trackOf_.clear();
+    record_ = {};
+    record_.build = replayBuildId();
+    record_.seed = runSeed;
+    if (gc) {
+        record_.doll = gc->lastDollID;
+        record_.vehicle = gc->lastVehicleID;
+        record_.kit = gc->lastKitID;
+        record_.power = gc->launchPower;
+        if (const Doll* d = gc->currentDoll.get()) record_.pose = d->currentPose;
+        if (const Level* level = gc->currentLevel.get()) {
+            record_.level = level->levelID;
+            for (std::size_t i = 0; i < level->placers.size() && i < ReplayLimits::kMaxProps; ++i)
+                if (const PropPlacer* slot = level->placers[i].get())
+                    if (const Prop* prop = slot->currentProp.get())
+                        record_.props.emplace_back(static_cast<int>(i), prop->id);
+        }
+    }
+    recording_ = true;
+    finished_ = false;
+    step_ = 0;
+    showTime_ = 0.0;
+    launchTime_ = engine::Time::time();
+    snapshot();
+}
+
+void ReplayRecorder::onState(int state) {
+    if (!enabled()) return;
+    if (state == static_cast<int>(GAMESTATE::SIMULATING) && !recording_) {
+        beginRound();
+    } else if (state == static_cast<int>(GAMESTATE::POSTGAME) && recording_) {
+        snapshot();
+        recording_ = false;
+        finished_ = true;
+    } else if (state == static_cast<int>(GAMESTATE::PREGAME_READY)) {
+        // A reset in mid-ride drops the ride; a finished round stays watchable until the next launch.
+        recording_ = false;
+    }
+}
+
+void ReplayRecorder::fixedUpdate() {
+    if (!recording_) return;
+    const float scale = engine::Time::timeScale();
+    // Slow motion is shown as slow as it was seen: the tape runs on the time the player watched.
+    if (scale > 0.0f) showTime_ += static_cast<double>(engine::Time::fixedDeltaTime() / scale);
+    if (++step_ % static_cast<std::uint64_t>(tape_.stride()) == 0) snapshot();
+}
+
+void ReplayRecorder::snapshot() {
+    glm::vec3 camPos{0.0f};
+    float camSize = 0.0f;
+    if (const engine::Camera* cam = engine::Camera::main(scene())) {
+        camPos = cam->transform().position();
+        camSize = cam->orthographicSize;
+    }
+    tape_.beginFrame(showTime_, camPos, camSize);
+    // Bodies made during the ride (arrows, debris, torn parts) get tracks as they first appear;
+    // tracks rise with the order of first sight, so a frame's poses go in sorted.
+    std::vector<std::pair<std::uint32_t, engine::SceneObject*>> seen;
+    for (engine::RigidBody* body : scene().findObjectsOfType<engine::RigidBody>()) {
+        engine::SceneObject* o = &body->object();
+        auto it = trackOf_.find(o);
+        // An address can come back for a new object once the old one is gone.
+        if (it == trackOf_.end() || tracks_[it->second].get() != o) {
+            const auto track = static_cast<std::uint32_t>(tracks_.size());
+            tracks_.emplace_back(o);
+            it = trackOf_.insert_or_assign(o, track).first;
+        }
+        seen.emplace_back(it->second, o);
+    }
+    std::sort(seen.begin(), seen.end());
+    for (const auto& [track, o] : seen)
+        tape_.addPose(track, o->transform().position(), o->transform().rotation());
+    tape_.endFrame();
+}
+
+} // namespace game
