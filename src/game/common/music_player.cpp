@@ -7,7 +7,10 @@
 #include "engine/time/time.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -122,10 +125,32 @@ std::shared_ptr<const engine::AudioClip> MusicPlayer::clip(const std::string& th
     static std::map<std::string, std::shared_ptr<const engine::AudioClip>> made;
     auto& c = made[theme];
     if (!c)
-        c = std::make_shared<engine::AudioClip>("Theme:" + theme,
-                                                theme == "round" ? roundTheme() : menuTheme(), kRate, true);
+        // Made when first heard: a run without a sound device (headless, tests) never pays for it.
+        c = std::make_shared<engine::AudioClip>(
+            "Theme:" + theme, std::function<std::vector<float>()>([round = theme == "round"] {
+                return round ? roundTheme() : menuTheme();
+            }),
+            kRate, true);
     return c;
 }
+
+namespace {
+// Kept until the program ends: a future of std::async waits for its thread when it goes, so no
+// theme is still being made while the statics it reads are torn down.
+std::shared_future<void>& making(const std::string& theme) {
+    static std::map<std::string, std::shared_future<void>> futures;
+    auto& f = futures[theme];
+    if (!f.valid())
+        f = std::async(std::launch::async, [c = MusicPlayer::clip(theme)] { (void)c->samples(); }).share();
+    return f;
+}
+} // namespace
+
+bool MusicPlayer::themeReady(const std::string& theme) {
+    return making(theme).wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void MusicPlayer::finishTheme(const std::string& theme) { making(theme).wait(); }
 
 void MusicPlayer::start() {
     source_ = object().getComponent<engine::AudioSource>();
@@ -139,7 +164,7 @@ void MusicPlayer::start() {
 void MusicPlayer::update() {
     if (!source_) return;
     const bool on = soundOn();
-    if (on && !source_->isPlaying()) source_->play();
+    if (on && !source_->isPlaying() && themeReady(theme)) source_->play();
     if (!on && source_->isPlaying()) source_->stop();
     // Slow motion and a pause turn the round's music down; it follows in about a quarter second of
     // real time either way, so the change is heard without a jolt.

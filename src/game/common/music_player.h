@@ -30,6 +30,11 @@ public:
 
     // The theme's samples, made the first time they are asked for and then kept.
     static std::shared_ptr<const engine::AudioClip> clip(const std::string& theme);
+    // Whether the theme's samples are made. The first ask starts making them off the main thread, so
+    // a scene's first frames never wait for a minute of music; the player starts once they are in.
+    static bool themeReady(const std::string& theme);
+    // Waits until the theme is made (for tests and anything that must hear it at once).
+    static void finishTheme(const std::string& theme);
 
 private:
     engine::AudioSource* source_ = nullptr;

@@ -79,6 +79,9 @@ TEST_F(SceneMusic, TheMenuThemeFollowsTheSoundOption) {
     ASSERT_NE(music->source(), nullptr);
     EXPECT_EQ(music->source()->clip(), game::MusicPlayer::clip("menu"));
     EXPECT_EQ(music->source()->group(), engine::AudioSource::Group::Music);
+    // The theme is made off the main thread; once it is in, the next frame plays it.
+    game::MusicPlayer::finishTheme("menu");
+    app->runHeadless({}, 1);
     EXPECT_TRUE(music->source()->isPlaying() || !engine::AudioDevice::instance().isOpen());
     engine::Settings::store().setInt("Sound", 0);
     app->runHeadless({}, 2);
