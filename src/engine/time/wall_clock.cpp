@@ -36,9 +36,17 @@ WallClock::LocalDate WallClock::localDate(std::int64_t seconds) {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-std::optional<std::int64_t> WallClock::parseLocal(std::string_view text) {
-    // The same fixed form as the stored one, without the zone letter.
-    constexpr std::string_view form = "dddd-dd-ddTdd:dd:dd";
+namespace {
+// A date and time of day as written in a fixed form.
+struct Stamp {
+    std::chrono::year_month_day ymd;
+    int h = 0, m = 0, s = 0;
+};
+
+// Reads exactly `form` ('d' a digit, anything else itself): a fixed width form is read digit by
+// digit, so nothing a damaged store or a mistyped option holds can make the reading run past the
+// text or accept a half-written or impossible value.
+std::optional<Stamp> readStamp(std::string_view text, std::string_view form) {
     if (text.size() != form.size()) return std::nullopt;
     for (std::size_t i = 0; i < form.size(); ++i) {
         const bool digit = text[i] >= '0' && text[i] <= '9';
@@ -50,17 +58,25 @@ std::optional<std::int64_t> WallClock::parseLocal(std::string_view text) {
         return v;
     };
     using namespace std::chrono;
-    const year_month_day ymd{year(num(0, 4)), month(static_cast<unsigned>(num(5, 2))),
-                             day(static_cast<unsigned>(num(8, 2)))};
-    const int h = num(11, 2), m = num(14, 2), s = num(17, 2);
-    if (!ymd.ok() || h > 23 || m > 59 || s > 59) return std::nullopt;
+    Stamp st{year_month_day{year(num(0, 4)), month(static_cast<unsigned>(num(5, 2))),
+                            day(static_cast<unsigned>(num(8, 2)))},
+             num(11, 2), num(14, 2), num(17, 2)};
+    if (!st.ymd.ok() || st.h > 23 || st.m > 59 || st.s > 59) return std::nullopt;
+    return st;
+}
+} // namespace
+
+std::optional<std::int64_t> WallClock::parseLocal(std::string_view text) {
+    // The same fixed form as the stored one, without the zone letter.
+    const auto st = readStamp(text, "dddd-dd-ddTdd:dd:dd");
+    if (!st) return std::nullopt;
     std::tm local{};
-    local.tm_year = num(0, 4) - 1900;
-    local.tm_mon = num(5, 2) - 1;
-    local.tm_mday = num(8, 2);
-    local.tm_hour = h;
-    local.tm_min = m;
-    local.tm_sec = s;
+    local.tm_year = static_cast<int>(st->ymd.year()) - 1900;
+    local.tm_mon = static_cast<int>(static_cast<unsigned>(st->ymd.month())) - 1;
+    local.tm_mday = static_cast<int>(static_cast<unsigned>(st->ymd.day()));
+    local.tm_hour = st->h;
+    local.tm_min = st->m;
+    local.tm_sec = st->s;
     local.tm_isdst = -1;
     const std::time_t t = std::mktime(&local);
     if (t == static_cast<std::time_t>(-1)) return std::nullopt;
@@ -82,25 +98,10 @@ std::string WallClock::format(std::int64_t seconds) {
 }
 
 std::optional<std::int64_t> WallClock::parse(std::string_view text) {
-    // Exactly "YYYY-MM-DDTHH:MM:SSZ": a fixed width form is read digit by digit, so nothing a
-    // damaged store holds can make the reading run past the text or accept a half-written value.
-    constexpr std::string_view form = "dddd-dd-ddTdd:dd:ddZ";
-    if (text.size() != form.size()) return std::nullopt;
-    for (std::size_t i = 0; i < form.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (form[i] == 'd' ? !digit : text[i] != form[i]) return std::nullopt;
-    }
-    auto num = [&](std::size_t at, std::size_t width) {
-        int v = 0;
-        for (std::size_t i = at; i < at + width; ++i) v = v * 10 + (text[i] - '0');
-        return v;
-    };
+    const auto st = readStamp(text, "dddd-dd-ddTdd:dd:ddZ");
+    if (!st) return std::nullopt;
     using namespace std::chrono;
-    const year_month_day ymd{year(num(0, 4)), month(static_cast<unsigned>(num(5, 2))),
-                             day(static_cast<unsigned>(num(8, 2)))};
-    const int h = num(11, 2), m = num(14, 2), s = num(17, 2);
-    if (!ymd.ok() || h > 23 || m > 59 || s > 59) return std::nullopt;
-    const sys_seconds t = sys_days(ymd) + hours(h) + minutes(m) + seconds(s);
+    const sys_seconds t = sys_days(st->ymd) + hours(st->h) + minutes(st->m) + seconds(st->s);
     return t.time_since_epoch().count();
 }
 

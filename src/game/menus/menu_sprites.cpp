@@ -2,6 +2,7 @@
 
 #include "engine/render/canvas.h"
 #include "engine/ui/sprite_atlas.h"
+#include "game/common/sprite_pen.h"
 
 #include <glm/glm.hpp>
 
@@ -25,31 +26,7 @@ struct Palette {
     Color face, lip;
 };
 
-// Draws in reference units around the middle of the sprite's area.
-struct Pen {
-    Canvas& c;
-    PixelRect area;
-    float tpu;
-    glm::vec2 at(float x, float y) const {
-        return glm::vec2(area.x + area.w * 0.5f, area.y + area.h * 0.5f) + glm::vec2(x, y) * tpu;
-    }
-    void circle(float x, float y, float r, Color col, float feather = 1.0f) {
-        c.fillCircle(at(x, y), r * tpu, col, feather);
-    }
-    void ring(float x, float y, float r, float t, Color col) { c.fillRing(at(x, y), r * tpu, t * tpu, col); }
-    void line(float x0, float y0, float x1, float y1, float w, Color col) {
-        c.drawLine(at(x0, y0), at(x1, y1), w * tpu, col, true);
-    }
-    void poly(std::initializer_list<glm::vec2> pts, Color col) {
-        std::vector<glm::vec2> out;
-        for (const auto& p : pts) out.push_back(at(p.x, p.y));
-        c.fillConvex(out, col);
-    }
-    void rect(float x0, float y0, float x1, float y1, float r, Color col) {
-        const glm::vec2 a = at(x0, y0), b = at(x1, y1);
-        c.fillRoundedRect({a.x, a.y, b.x - a.x, b.y - a.y}, r * tpu, col);
-    }
-};
+using Pen = SpritePen;
 
 using Icon = std::function<void(Pen&, const Palette&)>;
 

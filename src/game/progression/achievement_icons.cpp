@@ -2,6 +2,7 @@
 
 #include "engine/render/canvas.h"
 #include "engine/ui/sprite_atlas.h"
+#include "game/common/sprite_pen.h"
 
 #include <glm/glm.hpp>
 
@@ -21,24 +22,7 @@ using engine::PixelRect;
 Color rgb(int r, int g, int b, int a = 255) { return Color::rgb255(r, g, b, a); }
 const Color kWhite = rgb(255, 255, 255);
 
-// Draws in reference units around the middle of the icon.
-struct Pen {
-    Canvas& c;
-    PixelRect area;
-    float tpu;
-    glm::vec2 at(float x, float y) const {
-        return glm::vec2(area.x + area.w * 0.5f, area.y + area.h * 0.5f) + glm::vec2(x, y) * tpu;
-    }
-    void circle(float x, float y, float r, Color col) { c.fillCircle(at(x, y), r * tpu, col); }
-    void ring(float x, float y, float r, float t, Color col) { c.fillRing(at(x, y), r * tpu, t * tpu, col); }
-    void line(float x0, float y0, float x1, float y1, float w, Color col) {
-        c.drawLine(at(x0, y0), at(x1, y1), w * tpu, col, true);
-    }
-    void poly(std::vector<glm::vec2> pts, Color col) {
-        for (auto& p : pts) p = at(p.x, p.y);
-        c.fillConvex(pts, col);
-    }
-};
+using Pen = SpritePen;
 
 void star(Pen& p, float r, Color col) {
     // Five triangles round a pentagon: every piece is convex.
