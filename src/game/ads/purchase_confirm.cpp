@@ -5,12 +5,19 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "game/common/back_out.h"
 
 namespace game {
 
 void PurchaseConfirm::awake() {
     registerMessage("Confirm", [this] { Confirm(); });
     registerMessage("Cancel", [this] { Cancel(); });
+    // Esc is "no", as the Cancel button is.
+    BackOutPanel::addCloser(*this, [this] {
+        if (finished_) return false;
+        Cancel();
+        return true;
+    });
 }
 
 void PurchaseConfirm::onDestroy() {

@@ -3,6 +3,8 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+#include <functional>
+
 namespace game {
 
 // A panel drawn over every screen (the settings) that Esc or a pad's B closes before the screen
@@ -12,6 +14,11 @@ class BackOutPanel : public engine::Component {
 public:
     static bool backOut();
     static BackOutPanel* open();
+
+    // A screen that cannot be a BackOutPanel (its component has another base) adds a closer: it
+    // closes what the screen has open and says so, or says false when nothing is. Closers are
+    // asked after the open panel, the latest added first, and only while `owner` lives.
+    static void addCloser(engine::Component& owner, std::function<bool()> close);
 
 protected:
     // Called by the panel as it opens and closes.

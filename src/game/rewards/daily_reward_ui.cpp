@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/ads/open_ad.h"
+#include "game/common/back_out.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/rewards/daily_reward.h"
@@ -61,7 +62,14 @@ void DailyRewardUI::onDestroy() {
     if (live() == this) live() = nullptr;
 }
 
-void DailyRewardUI::start() { CheckDaily(); }
+void DailyRewardUI::start() {
+    BackOutPanel::addCloser(*this, [this] {
+        if (!loginRewardPanel || !loginRewardPanel->activeInHierarchy()) return false;
+        HideDailyPanel();
+        return true;
+    });
+    CheckDaily();
+}
 
 void DailyRewardUI::CheckDaily() {
     if (checked) return;

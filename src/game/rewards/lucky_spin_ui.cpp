@@ -8,6 +8,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/sprite_atlas.h"
 #include "game/ads/open_ad.h"
+#include "game/common/back_out.h"
 #include "game/menus/item_pictures.h"
 #include "game/menus/menu_ui_controller.h"
 #include "game/progression/game_flow_data.h"
@@ -44,6 +45,17 @@ void LuckySpinUI::awake() {
         {"Purchase10Spins", &LuckySpinUI::Purchase10Spins},
         {"WatchVideoFreeSpin", &LuckySpinUI::WatchVideoFreeSpin}};
     for (const auto& entry : ops) registerMessage(entry.first, [this, op = entry.second] { (this->*op)(); });
+    // Esc closes the prize, then the wheel; while it turns the key is kept, so the menu behind
+    // does not react either.
+    BackOutPanel::addCloser(*this, [this] {
+        if (panelPrize && panelPrize->activeInHierarchy()) {
+            HidePanelPrize();
+            return true;
+        }
+        if (!PanelSpin || !PanelSpin->activeInHierarchy()) return false;
+        HidePanel();
+        return true;
+    });
 }
 
 void LuckySpinUI::refreshSpinLeft() {

@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/sprite_atlas.h"
+#include "game/common/back_out.h"
 #include "game/menus/item_pictures.h"
 #include "game/menus/menu_ui_controller.h"
 #include "game/progression/game_flow_data.h"
@@ -65,7 +66,14 @@ void ChristmastPanel::awake() {
 
 bool OfferPanel::bought() const { return def_ && offerBought(engine::Settings::store(), *def_); }
 
-void OfferPanel::start() { setShown(icon, def_ && !bought()); }
+void OfferPanel::start() {
+    setShown(icon, def_ && !bought());
+    BackOutPanel::addCloser(*this, [this] {
+        if (!panel || !panel->activeInHierarchy()) return false;
+        hide();
+        return true;
+    });
+}
 
 void OfferPanel::show() {
     // A pack granted, here or by another copy of the game, is not offered again.

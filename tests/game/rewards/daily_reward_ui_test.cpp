@@ -5,10 +5,12 @@
 #include "engine/time/time.h"
 #include "engine/ui/grid.h"
 #include "game/game_components.h"
+#include "game/menus/menu_ui_controller.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/rewards/daily_reward_ui.h"
 #include "game/systems.h"
+#include "support/scripted_input.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,25 @@ TEST_F(DailyPanel, WithNothingOnOfferOnlyLaterShowsAndItSitsInTheMiddle) {
     EXPECT_FALSE(daily->collectButton->activeSelf());
     EXPECT_FALSE(daily->doubleButton->activeSelf());
     EXPECT_NEAR(later->transform().localPosition().x, 0.0f, 1.0f);
+}
+
+// Esc closes the day's panel that lies over the menu, not the menu under it: no quit question.
+TEST_F(DailyPanel, EscClosesThePanelBeforeTheMenuHearsIt) {
+    ASSERT_TRUE(daily->loginRewardPanel->activeSelf());
+    auto* menu = app->scenes().current().findObjectOfType<game::MenuUIController>();
+    ASSERT_NE(menu, nullptr);
+    ScriptedInput input;
+    auto tapEsc = [&] {
+        input.feed({engine::InputEvent::keyDown(engine::KeyCode::Escape)});
+        app->runHeadless({}, 1);
+        input.feed({engine::InputEvent::keyUp(engine::KeyCode::Escape)});
+        app->runHeadless({}, 1);
+    };
+    tapEsc();
+    EXPECT_FALSE(daily->loginRewardPanel->activeSelf());
+    EXPECT_FALSE(menu->panelQuit && menu->panelQuit->activeInHierarchy()) << "the menu did not hear it";
+    tapEsc();
+    EXPECT_TRUE(menu->panelQuit && menu->panelQuit->activeInHierarchy()) << "with nothing over it, it does";
 }
 
 // Back from a round the menu opens on the level list: the day's panel does not open behind it, and
