@@ -34,6 +34,7 @@
 #include "game/replay/replay_code_field.h"
 #include "game/replay/replay_recorder.h"
 #include "game/round/game_controller.h"
+#include "game/sound_dump.h"
 #include "game/systems.h"
 
 #include <algorithm>
@@ -401,6 +402,7 @@ int runGame(int argc, char** argv) {
     else if (!options.app.headless && !options.checkContent && !options.batch)
         if (auto dir = defaultModsFolder()) engine::Resources::setModsRoot(*dir);
     if (options.checkContent) return runContentCheck(options.checkContentDir);
+    if (!options.dumpSounds.empty()) return runDumpSounds(options.dumpSounds);
     // The lab itself plays nothing in a window; its workers are headless runs.
     if (options.batch) options.app.headless = true;
     if (options.app.headless) {

@@ -119,6 +119,9 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
             ->type_name("[DIR]");
     cli.add_flag("--content-reference", o.contentReference,
                  "Print the reference of every component's fields (docs/content.md)");
+    cli.add_option("--dump-sounds", o.dumpSounds,
+                   "Write every sound as the game plays it at its default volume, one WAV each, into DIR")
+        ->type_name("DIR");
     std::string now;
     cli.add_option("--now", now,
                    "Start the clock of dates and real time at this local time (it runs on from there)")

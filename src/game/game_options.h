@@ -51,6 +51,7 @@ struct GameOptions {
     bool checkContent = false;
     std::string checkContentDir;
     bool contentReference = false;
+    std::string dumpSounds; // a folder; empty: not asked
     // --now: where the wall clock starts for this run (it runs on from there).
     std::optional<std::int64_t> now;
     // --collect-daily: with --headless --menu, press the daily panel's collect button.
