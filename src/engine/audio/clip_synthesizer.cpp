@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = kTwoPi / 2;
-constexpr float kPeak = 0.89f; // about -1 dB: loud, with room for the resampler's overshoot
+constexpr float kPeak = 0.89f; // about -1 dB: the ceiling, with room for the resampler's overshoot
 
 // SplitMix64: tiny, fast, and ours alone, so the game's seeded randomness never shifts when a sound
 // is re-tuned.
@@ -401,28 +401,51 @@ void click(Canvas& c, Noise& n) {
     }
 }
 
+// The mix, decided once, by role. Each clip is levelled by its loudness (the RMS of its loudest
+// 50 ms, in dBFS), not its peak, so a spiky sound and a dense one of the same role sound equally
+// loud. Sources in the content play at volume 1 unless they are a quieter instance of their role, so
+// this table is what the player hears:
+//
+//   role                                   loudness
+//   explosion                              -11 dB    the loudest thing in a round
+//   crash, cannon                          -13 dB
+//   hits, bone cracks, arrows, bounce      -15.5 dB
+//   voices (scream, ouch)                  -18 dB    heard over the hits they come with, not above
+//   loops (engine, saw), interface         -21 dB    always on or constantly pressed: the quietest
+//
+// Every clip's peak stays at or under kPeak; a clip too spiky to reach its loudness under that
+// ceiling stops at the ceiling.
+namespace level {
+constexpr float kExplosion = -11.0f;
+constexpr float kCrash = -13.0f;
+constexpr float kHit = -15.5f;
+constexpr float kVoice = -18.0f;
+constexpr float kBackground = -21.0f;
+} // namespace level
+
 struct Recipe {
     const char* name;
     double seconds;
     bool loops;
+    float loudness; // dBFS, see the mix above
     void (*make)(Canvas&, Noise&);
 };
 
 constexpr std::array<Recipe, 14> kRecipes{{
-    {"hit", 0.25, false, hit},
-    {"bonecrack", 0.32, false, bonecrack},
-    {"scream", 1.2, false, scream},
-    {"ouch", 0.42, false, ouch},
-    {"engine", 0.5, true, engineLoop},
-    {"crash", 0.85, false, crash},
-    {"explosion", 1.8, false, explosion},
-    {"SawActive", 0.5, true, sawLoop},
-    {"Bounce", 0.5, false, bounce},
-    {"arrowshot", 0.4, false, arrowshot},
-    {"arrowhit", 0.28, false, arrowhit},
-    {"cannon", 1.2, false, cannon},
-    {"coin", 0.5, false, coin},
-    {"click", 0.06, false, click},
+    {"hit", 0.25, false, level::kHit, hit},
+    {"bonecrack", 0.32, false, level::kHit, bonecrack},
+    {"scream", 1.2, false, level::kVoice, scream},
+    {"ouch", 0.42, false, level::kVoice, ouch},
+    {"engine", 0.5, true, level::kBackground, engineLoop},
+    {"crash", 0.85, false, level::kCrash, crash},
+    {"explosion", 1.8, false, level::kExplosion, explosion},
+    {"SawActive", 0.5, true, level::kBackground, sawLoop},
+    {"Bounce", 0.5, false, level::kHit, bounce},
+    {"arrowshot", 0.4, false, level::kHit, arrowshot},
+    {"arrowhit", 0.28, false, level::kHit, arrowhit},
+    {"cannon", 1.2, false, level::kCrash, cannon},
+    {"coin", 0.5, false, level::kBackground, coin},
+    {"click", 0.06, false, level::kBackground, click},
 }};
 
 // One-shots: no offset (it would make the ends jump) and short fades, so a sound starts and stops
@@ -444,11 +467,12 @@ void finishOneShot(std::vector<float>& s, int rate) {
             static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / fadeOut));
 }
 
-void normalise(std::vector<float>& s) {
+void setLevel(std::vector<float>& s, int rate, float loudnessDb) {
     float peak = 0;
     for (float x : s) peak = std::max(peak, std::abs(x));
-    if (peak <= 0) return;
-    const float gain = kPeak / peak;
+    const double louder = ClipSynthesizer::loudestRms(s, rate);
+    if (peak <= 0 || louder <= 0) return;
+    const float gain = std::min(static_cast<float>(std::pow(10.0, loudnessDb / 20.0) / louder), kPeak / peak);
     for (float& x : s) x *= gain;
 }
 
@@ -477,8 +501,20 @@ ClipSynthesizer::Sound ClipSynthesizer::render(std::string_view name, int sample
     Noise noise(it->name);
     it->make(canvas, noise);
     if (!it->loops) finishOneShot(canvas.out, sampleRate);
-    normalise(canvas.out);
+    setLevel(canvas.out, sampleRate, it->loudness);
     return {std::move(canvas.out), it->loops};
+}
+
+double ClipSynthesizer::loudestRms(std::span<const float> samples, int sampleRate) {
+    const auto window = std::min(samples.size(), static_cast<std::size_t>(std::max(1, sampleRate / 20)));
+    if (window == 0) return 0;
+    double sum = 0, best = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+        if (i >= window) sum -= static_cast<double>(samples[i - window]) * samples[i - window];
+        if (i + 1 >= window) best = std::max(best, sum);
+    }
+    return std::sqrt(std::max(best, 0.0) / static_cast<double>(window));
 }
 
 } // namespace engine

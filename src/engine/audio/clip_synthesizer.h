@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,7 @@ namespace engine {
 class ClipSynthesizer {
 public:
     struct Sound {
-        std::vector<float> samples; // mono, peak-normalised to just under full scale
+        std::vector<float> samples; // mono, levelled by its role in the mix, peaks under -1 dBFS
         bool loops = false;         // one seamless period, meant to repeat
     };
 
@@ -22,6 +23,8 @@ public:
     static bool loops(std::string_view name);
     // Empty samples for an unknown name.
     static Sound render(std::string_view name, int sampleRate);
+    // The RMS of the loudest 50 ms (or of everything, when shorter): how loud a clip sounds.
+    static double loudestRms(std::span<const float> samples, int sampleRate);
 };
 
 } // namespace engine

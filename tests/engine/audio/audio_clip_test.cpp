@@ -52,9 +52,9 @@ TEST(AudioClip, EveryNamedClipIsShortBoundedAndStartsAndEndsSilently) {
         EXPECT_GE(clip->length(), 0.04f);
         EXPECT_LE(clip->length(), 2.0f);
         EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float x) { return std::isfinite(x); }));
-        // Normalised: loud, but never clipping.
+        // Levelled by loudness: clearly audible, and never clipping.
         EXPECT_LE(peakOf(s), 0.9f);
-        EXPECT_GE(peakOf(s), 0.85f);
+        EXPECT_GE(peakOf(s), 0.1f);
         const bool isLoop = std::find(loops.begin(), loops.end(), name) != loops.end();
         EXPECT_EQ(clip->loops(), isLoop);
         if (!isLoop) {
