@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -31,7 +32,31 @@ const Library& library() {
     return clips;
 }
 
+// FNV-1a of the name, so each clip's plays vary in a sequence of their own.
+std::uint64_t seedOf(std::string_view name) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// SplitMix64's output step; its state only ever moves by a constant, which one atomic add does,
+// so plays from two threads never repeat a step.
+float unitFrom(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<float>(z >> 40) / 16777216.0f; // [0, 1)
+}
+
 } // namespace
+
+AudioClip::Variation AudioClip::nextVariation() const {
+    if (!varies_) return {};
+    constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
+    const std::uint64_t a = variation_.fetch_add(2 * kStep, std::memory_order_relaxed);
+    // About a semitone either way, and up to 2 dB down: the same sound, never twice the same.
+    return {0.94f + 0.12f * unitFrom(a + kStep), std::pow(10.0f, -0.1f * unitFrom(a + 2 * kStep))};
+}
 
 std::shared_ptr<const AudioClip> AudioClip::named(std::string_view name) {
     const Library& clips = library();
@@ -47,11 +72,12 @@ const std::vector<std::string>& AudioClip::names() { return ClipSynthesizer::nam
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate, bool loops)
     : name_(std::move(name)), samples_(std::move(samples)),
-      sampleRate_(sampleRate > 0 ? sampleRate : kSampleRate), loops_(loops) {}
+      sampleRate_(sampleRate > 0 ? sampleRate : kSampleRate), loops_(loops),
+      varies_(ClipSynthesizer::varies(name_)), variation_(seedOf(name_)) {}
 
 AudioClip::AudioClip(std::string name, std::function<std::vector<float>()> make, int sampleRate, bool loops)
     : name_(std::move(name)), make_(std::move(make)), sampleRate_(sampleRate > 0 ? sampleRate : kSampleRate),
-      loops_(loops) {}
+      loops_(loops), varies_(ClipSynthesizer::varies(name_)), variation_(seedOf(name_)) {}
 
 std::span<const float> AudioClip::samples() const {
     std::call_once(made_, [this] {

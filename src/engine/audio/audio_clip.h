@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,15 @@ public:
     bool rendered() const;
     bool loops() const { return loops_; }
 
+    // How one play of the clip differs from the last: a small change of pitch and level (never
+    // louder than the clip, so the mix's ceiling holds). Each varying clip has a generator of its
+    // own, seeded by its name, so nothing else's randomness moves and a run is repeatable; a clip
+    // that does not vary gives 1 and 1.
+    struct Variation {
+        float pitch = 1.0f, gain = 1.0f;
+    };
+    Variation nextVariation() const;
+
     // The OpenAL buffer holding the samples, made on first use; 0 without a device.
     unsigned deviceBuffer() const;
 
@@ -51,6 +61,8 @@ private:
     mutable std::vector<float> samples_;
     int sampleRate_;
     bool loops_;
+    bool varies_;
+    mutable std::atomic<std::uint64_t> variation_;
     mutable unsigned buffer_ = 0;
     mutable std::uint64_t bufferGeneration_ = 0;
 };

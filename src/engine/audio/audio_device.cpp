@@ -198,8 +198,8 @@ AudioDevice& AudioDevice::open() {
     // The output limiter keeps many loud sounds at once (a blast among crashes) from clipping the
     // speakers; where the library lacks it, the clips' own headroom has to do.
     const bool limiter = dev && alcIsExtensionPresent(dev, "ALC_SOFT_output_limiter");
-    const ALCint attributes[] = {ALC_MONO_SOURCES, kMonoSources,
-                                 limiter ? ALC_OUTPUT_LIMITER_SOFT : 0, ALC_TRUE, 0};
+    const ALCint attributes[] = {ALC_MONO_SOURCES, kMonoSources, limiter ? ALC_OUTPUT_LIMITER_SOFT : 0,
+                                 ALC_TRUE, 0};
     const AudioOutput kind = gDrivers == Drivers::NullOnly ? AudioOutput::Silent : AudioOutput::Device;
     if (dev && self.impl_->start(dev, attributes, kind)) {
         Log::info("sound: {}", self.description());

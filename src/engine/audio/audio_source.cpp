@@ -64,7 +64,7 @@ void AudioSource::setVolume(float volume) {
 void AudioSource::setPitch(float pitch) {
     if (std::isnan(pitch)) return;
     pitch_ = std::max(pitch, 0.0f);
-    if (live()) alSourcef(source_, AL_PITCH, pitch_);
+    if (live()) alSourcef(source_, AL_PITCH, pitch_ * variationPitch_);
 }
 
 void AudioSource::setLoop(bool loop) {
@@ -96,7 +96,10 @@ void AudioSource::beginPlayback(const std::shared_ptr<const AudioClip>& clip, bo
     oneShot_ = oneShot;
     shotScale_ = volumeScale;
     alSourcei(source_, AL_LOOPING, !oneShot && loop_ ? AL_TRUE : AL_FALSE);
-    alSourcef(source_, AL_PITCH, pitch_);
+    const auto variation = clip->nextVariation();
+    variationGain_ = variation.gain;
+    variationPitch_ = variation.pitch;
+    alSourcef(source_, AL_PITCH, pitch_ * variationPitch_);
     applyGain();
     alSourcePlay(source_);
 }
@@ -143,7 +146,8 @@ void AudioSource::release() {
 void AudioSource::applyGain() const {
     if (live())
         alSourcef(source_, AL_GAIN,
-                  mute_ ? 0.0f : volume_ * (oneShot_ ? shotScale_ : 1.0f) * groupVolume(group_));
+                  mute_ ? 0.0f
+                        : volume_ * (oneShot_ ? shotScale_ : 1.0f) * variationGain_ * groupVolume(group_));
 }
 
 } // namespace engine

@@ -80,6 +80,8 @@ private:
     std::shared_ptr<const AudioClip> attached_;
     bool oneShot_ = false;
     float shotScale_ = 1.0f;
+    float variationGain_ = 1.0f; // this play's own level and pitch change (AudioClip::nextVariation)
+    float variationPitch_ = 1.0f;
 };
 
 // Content type "AudioSource": fields clip (a sound's name), volume, pitch, loop, playOnAwake, mute.

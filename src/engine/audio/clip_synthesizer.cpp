@@ -493,6 +493,10 @@ bool ClipSynthesizer::loops(std::string_view name) {
     return it != kRecipes.end() && it->loops;
 }
 
+bool ClipSynthesizer::varies(std::string_view name) {
+    return name == "hit" || name == "bonecrack" || name == "ouch" || name == "crash";
+}
+
 ClipSynthesizer::Sound ClipSynthesizer::render(std::string_view name, int sampleRate) {
     const auto it =
         std::find_if(kRecipes.begin(), kRecipes.end(), [&](const Recipe& r) { return name == r.name; });

@@ -21,6 +21,9 @@ public:
     static const std::vector<std::string>& names();
     // Whether the named recipe is a loop, known without rendering it; false for an unknown name.
     static bool loops(std::string_view name);
+    // Whether each play of the named sound should differ a little (hits, cracks, cries, crashes
+    // heard many times a round); false for loops, the interface and unknown names.
+    static bool varies(std::string_view name);
     // Empty samples for an unknown name.
     static Sound render(std::string_view name, int sampleRate);
     // The RMS of the loudest 50 ms (or of everything, when shorter): how loud a clip sounds.

@@ -140,3 +140,37 @@ TEST(AudioClip, WavFileHoldsTheClipAsSixteenBitMono) {
     EXPECT_FALSE(writeClipWav("coin", dir.path() / "missing-folder" / "coin.wav"));
     EXPECT_TRUE(log.contains("could not write"));
 }
+
+TEST(AudioClip, RepeatedSoundsVaryWithinBoundsInTheirOwnRepeatableSequence) {
+    const auto sequence = [](const std::string& name) {
+        const AudioClip clip(name, std::vector<float>(10, 0.0f), AudioClip::kSampleRate, false);
+        std::vector<AudioClip::Variation> out;
+        for (int i = 0; i < 50; ++i) out.push_back(clip.nextVariation());
+        return out;
+    };
+    for (const std::string name : {"hit", "bonecrack", "ouch", "crash"}) {
+        SCOPED_TRACE(name);
+        const auto a = sequence(name);
+        float lowPitch = 2, highPitch = 0;
+        for (const auto& v : a) {
+            EXPECT_GE(v.pitch, 0.93f);
+            EXPECT_LE(v.pitch, 1.07f);
+            EXPECT_GT(v.gain, 0.78f); // at most about 2 dB down
+            EXPECT_LE(v.gain, 1.0f);  // never over the mix's level
+            lowPitch = std::min(lowPitch, v.pitch), highPitch = std::max(highPitch, v.pitch);
+        }
+        EXPECT_GT(highPitch - lowPitch, 0.05f); // audibly different plays
+        // A fresh clip of the same name plays the same sequence: runs repeat.
+        const auto b = sequence(name);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].pitch, b[i].pitch);
+            EXPECT_EQ(a[i].gain, b[i].gain);
+        }
+    }
+    // Loops, the interface and the big one-offs always play as made.
+    for (const std::string name : {"engine", "SawActive", "click", "explosion", "unknown"}) {
+        const auto a = sequence(name);
+        EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](auto v) { return v.pitch == 1.0f && v.gain == 1.0f; }))
+            << name;
+    }
+}
