@@ -280,31 +280,35 @@ void crash(Canvas& c, Noise& n) {
     }
 }
 
-// A blast: a deep falling boom under a rumble that darkens as it fades, with flying debris.
+// A blast: a deep falling boom under a long rumble that darkens and rolls as it fades, with debris
+// raining down through it.
 void explosion(Canvas& c, Noise& n) {
     Biquad rumble1 = lowpass(3000, 0.7, c.rate);
     Biquad rumble2 = lowpass(3000, 0.7, c.rate);
+    Biquad roll = lowpass(6, 0.7, c.rate); // the slow swell and sag of a rolling rumble
     Biquad debris = bandpass(1500, 1.0, c.rate);
+    Biquad debrisSoft = lowpass(3500, 0.7, c.rate);
     Phase boom(c.rate);
-    // Debris: short grains of noise, each fading in a few milliseconds (single-sample impulses
-    // would be clicks).
+    // Debris: short grains of noise, each rising over a couple of milliseconds and fading in a few
+    // (a faster rise is a click right across the spectrum, not a falling stone).
     float grains = 0, grainsHeard = 0;
-    const auto grainFade = static_cast<float>(std::exp(-1.0 / (0.004 * c.rate)));
-    const auto grainRise = static_cast<float>(1 - std::exp(-1.0 / (0.0005 * c.rate)));
+    const auto grainFade = static_cast<float>(std::exp(-1.0 / (0.006 * c.rate)));
+    const auto grainRise = static_cast<float>(1 - std::exp(-1.0 / (0.002 * c.rate)));
     for (std::size_t i = 0; i < c.out.size(); ++i) {
         const double t = c.t(i);
         if (i % 32 == 0) {
-            const double cutoff = 150 + 2800 * std::exp(-t / 0.12);
+            const double cutoff = 110 + 2800 * std::exp(-t / 0.15);
             rumble1.tune(cutoff, 0.7);
             rumble2.tune(cutoff * 1.5, 0.7);
         }
-        const float body =
-            rumble2(rumble1(n.next())) * attack(t, 0.004) * (0.35f + 0.65f * decay(t, 0.25)) * decay(t, 0.6);
-        const float low = boom.sine(48 - 18 * std::min(t / 0.4, 1.0)) * decay(t, 0.3);
-        if (t > 0.05 && n.uniform(0, 1) < 0.0015f * decay(t, 0.4)) grains += n.uniform(0.1f, 0.35f);
+        const float rolling = 1 + 6.0f * roll(n.next());
+        const float body = rumble2(rumble1(n.next())) * attack(t, 0.004) * (0.3f + 0.7f * decay(t, 0.2)) *
+                           decay(t, 0.9) * std::max(rolling, 0.2f);
+        const float low = boom.sine(48 - 20 * std::min(t / 0.5, 1.0)) * decay(t, 0.4);
+        if (t > 0.05 && n.uniform(0, 1) < 0.002f * decay(t, 0.5)) grains += n.uniform(0.1f, 0.35f);
         grains *= grainFade;
         grainsHeard += (grains - grainsHeard) * grainRise;
-        c.out[i] = 2.5f * body + 0.9f * low + debris(n.next() * grainsHeard);
+        c.out[i] = 2.5f * body + 0.9f * low + 1.5f * debrisSoft(debris(n.next() * grainsHeard));
     }
 }
 
