@@ -253,7 +253,8 @@ void sawLoop(Canvas& c, Noise&) {
     }
 }
 
-// Metal parts tearing apart: three impacts ringing inharmonic modes, with a crunch and a thud.
+// Metal parts tearing apart and a window going: three impacts ringing inharmonic modes, a crunch,
+// a thud, and glass.
 void crash(Canvas& c, Noise& n) {
     const std::array<Mode, 5> metal{{{480, 0.30f, 0.5f},
                                      {1270, 0.22f, 0.45f},
@@ -265,6 +266,24 @@ void crash(Canvas& c, Noise& n) {
     for (auto& p : phases) p = n.uniform(0, static_cast<float>(kTwoPi));
     Biquad crunch = bandpass(2500, 0.8, c.rate);
     Phase thud(c.rate);
+    // Glass: a pane's bright, quickly gone modes at the first impact, then shards landing as tiny
+    // high tinkles.
+    const std::array<Mode, 4> pane{
+        {{3150, 0.05f, 0.35f}, {4730, 0.04f, 0.3f}, {6380, 0.03f, 0.25f}, {8900, 0.02f, 0.2f}}};
+    std::array<std::pair<float, float>, 10> shards{}; // time, pitch
+    for (auto& s : shards) s = {n.uniform(0.06f, 0.6f), n.uniform(3500, 7500)};
+    for (std::size_t i = 0; i < c.out.size(); ++i) {
+        const double t = c.t(i);
+        float glass = 0;
+        for (const auto& m : pane)
+            glass += m.gain * attack(t, 0.001) * decay(t, m.tau) *
+                     static_cast<float>(std::sin(kTwoPi * m.freq * t));
+        for (auto [at, pitch] : shards)
+            if (t >= at)
+                glass += 0.12f * attack(t - at, 0.0008) * decay(t - at, 0.018) *
+                         static_cast<float>(std::sin(kTwoPi * pitch * (t - at)));
+        c.out[i] = glass;
+    }
     for (std::size_t i = 0; i < c.out.size(); ++i) {
         const double t = c.t(i);
         float ring = 0, grit = 0;
@@ -276,7 +295,7 @@ void crash(Canvas& c, Noise& n) {
                         static_cast<float>(std::sin(kTwoPi * metal[m].freq * since + phases[m]));
             grit += strength * decay(since, 0.04);
         }
-        c.out[i] = ring + 1.2f * crunch(n.next()) * grit + 0.8f * thud.sine(85) * decay(t, 0.06);
+        c.out[i] += ring + 1.2f * crunch(n.next()) * grit + 0.8f * thud.sine(85) * decay(t, 0.06);
     }
 }
 
