@@ -74,7 +74,10 @@ engine::ComponentTables explosiveComponents() {
 
     auto spot = engine::fieldsOf<ExplosiveSpot>("ExplosiveSpot", "Stands a fresh explosive here for "
                                                                  "every round.");
-    templateField(*spot, "explosivePrefab", &ExplosiveSpot::explosivePrefab, "explosive template");
+    // The spot's template is the inherited one, under the name the level files use.
+    using Prefab = std::shared_ptr<const engine::Template> ExplosiveSpot::*;
+    templateField(*spot, "explosivePrefab", static_cast<Prefab>(&ExplosiveSpot::prefab),
+                  "explosive template");
     spot->required();
     return {explosive, meteor, bomb, missile, shower, spot};
 }
