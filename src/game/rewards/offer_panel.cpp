@@ -15,6 +15,8 @@
 #include "game/progression/game_flow_data.h"
 #include "game/rewards/reward_sprites.h"
 
+#include <fmt/ranges.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -68,6 +70,7 @@ bool OfferPanel::bought() const { return def_ && offerBought(engine::Settings::s
 
 void OfferPanel::start() {
     setShown(icon, def_ && !bought());
+    if (def_ && bought()) grantArrived();
     BackOutPanel::addCloser(*this, [this] {
         if (!panel || !panel->activeInHierarchy()) return false;
         hide();
@@ -108,6 +111,16 @@ std::optional<OfferGrant> OfferPanel::grant() {
     // The level list shows the levels just granted without being built again.
     if (MenuUIController* menu = scene().findObjectOfType<MenuUIController>(true)) menu->CheckUnlockLevels();
     return lastGrant_;
+}
+
+void OfferPanel::grantArrived() {
+    const GameFlowData* data = GameFlowData::instance();
+    const std::vector<std::string> added =
+        grantArrivedItems(engine::Settings::store(), *def_,
+                          [data](std::string_view token) { return data && catalogueHas(*data, token); });
+    if (added.empty()) return;
+    engine::Log::info("offers: the {} pack now also grants {}", def_->id, fmt::join(added, ", "));
+    if (MenuUIController* menu = scene().findObjectOfType<MenuUIController>(true)) menu->CheckUnlockLevels();
 }
 
 void OfferPanel::fill() {

@@ -47,6 +47,7 @@ public:
 
 private:
     void fill();
+    void grantArrived();
     std::optional<OfferDef> def_;
     std::optional<OfferGrant> lastGrant_;
 };

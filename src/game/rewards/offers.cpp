@@ -103,30 +103,52 @@ bool offerBought(const engine::SettingsStore& store, const OfferDef& offer) {
     return store.getInt(offer.key, 0) == 1;
 }
 
+namespace {
+// Adds to the player's owned list what the pack names and the catalogue has, each token once.
+OfferGrant addPackItems(engine::SettingsStore& s, const OfferDef& offer,
+                        const std::function<bool(std::string_view)>& exists) {
+    OfferGrant grant;
+    std::string text = s.getString("ShopItemOwned", kDefaultShopItemOwned);
+    std::vector<std::string> owned = splitOwned(text);
+    for (const std::string& token : offer.grants) {
+        if (!exists(token)) {
+            grant.skipped.push_back(token);
+            continue;
+        }
+        grant.granted.push_back(token);
+        if (std::find(owned.begin(), owned.end(), token) != owned.end()) continue;
+        text += text.empty() ? token : "-" + token;
+        owned.push_back(token);
+    }
+    s.setString("ShopItemOwned", text);
+    return grant;
+}
+} // namespace
+
 std::optional<OfferGrant> grantOffer(engine::SettingsStore& store, const OfferDef& offer,
                                      const std::function<bool(std::string_view)>& exists) {
     auto result = std::make_shared<std::optional<OfferGrant>>();
     store.update([&offer, &exists, result](engine::SettingsStore& s) {
         result->reset();
         if (offerBought(s, offer)) return;
-        OfferGrant grant;
-        std::string text = s.getString("ShopItemOwned", kDefaultShopItemOwned);
-        std::vector<std::string> owned = splitOwned(text);
-        for (const std::string& token : offer.grants) {
-            if (!exists(token)) {
-                grant.skipped.push_back(token);
-                continue;
-            }
-            grant.granted.push_back(token);
-            if (std::find(owned.begin(), owned.end(), token) != owned.end()) continue;
-            text += text.empty() ? token : "-" + token;
-            owned.push_back(token);
-        }
-        s.setString("ShopItemOwned", text);
+        *result = addPackItems(s, offer, exists);
         s.setInt(offer.key, 1);
-        *result = std::move(grant);
     });
     return *result;
+}
+
+std::vector<std::string> grantArrivedItems(engine::SettingsStore& store, const OfferDef& offer,
+                                           const std::function<bool(std::string_view)>& exists) {
+    auto added = std::make_shared<std::vector<std::string>>();
+    store.update([&offer, &exists, added](engine::SettingsStore& s) {
+        added->clear();
+        if (!offerBought(s, offer)) return;
+        const std::vector<std::string> before =
+            splitOwned(s.getString("ShopItemOwned", kDefaultShopItemOwned));
+        for (const std::string& token : addPackItems(s, offer, exists).granted)
+            if (std::find(before.begin(), before.end(), token) == before.end()) added->push_back(token);
+    });
+    return *added;
 }
 
 } // namespace game

@@ -50,5 +50,9 @@ struct OfferGrant {
 // already, also by another copy of the game sharing the save.
 std::optional<OfferGrant> grantOffer(engine::SettingsStore& store, const OfferDef& offer,
                                      const std::function<bool(std::string_view)>& exists);
+// A pack bought before the game had everything it names (levels still to come) grants what has
+// arrived since: returns the tokens newly owned, nothing for a pack not bought. One transaction.
+std::vector<std::string> grantArrivedItems(engine::SettingsStore& store, const OfferDef& offer,
+                                           const std::function<bool(std::string_view)>& exists);
 
 } // namespace game

@@ -48,6 +48,19 @@ TEST_F(SmallCatalogue, WhatIsOwnedAlreadyStaysOnceAndNothingElseOfTheSaveIsTouch
     EXPECT_EQ(store.getInt("Coin"), 70);
 }
 
+// A player who bought the pack when fewer levels existed gets those that arrived since, once.
+TEST_F(SmallCatalogue, ABoughtPackGrantsTheLevelsThatArrivedLater) {
+    EXPECT_TRUE(grantArrivedItems(store, pack, exists()).empty()); // not bought: nothing
+    EXPECT_EQ(store.getString("ShopItemOwned", "unset"), "unset");
+    ASSERT_TRUE(grantOffer(store, pack, exists()));
+    data.levelList.push_back({7, 100, "Level 7", nullptr});
+    data.levelList.push_back({40, 100, "Level 40", nullptr}); // a level the pack does not name
+    EXPECT_EQ(grantArrivedItems(store, pack, exists()), (std::vector<std::string>{"LEVEL7"}));
+    EXPECT_EQ(store.getString("ShopItemOwned"), "LEVEL0-DOLL0-DOLL1-LEVEL1-LEVEL3-LEVEL5-LEVEL7");
+    EXPECT_TRUE(grantArrivedItems(store, pack, exists()).empty());
+    EXPECT_EQ(store.getString("ShopItemOwned"), "LEVEL0-DOLL0-DOLL1-LEVEL1-LEVEL3-LEVEL5-LEVEL7");
+}
+
 TEST_F(SmallCatalogue, TwoCopiesOfTheGameSharingASaveGrantThePackOnce) {
     testsupport::TempDir dir;
     const auto file = engine::SettingsStore::defaultPath(dir.path());
