@@ -33,6 +33,8 @@ engine::ComponentTables menuComponents() {
 
     auto shop = engine::fieldsOf<ShopCoinUI>("ShopCoinUI", "The coin shop panel.");
     shop->component("lbCoin", &ShopCoinUI::lbCoin)
+        .node("balance", &ShopCoinUI::balance)
+        .note("the balance's box, hidden while the settings card covers the screen")
         .node("panelShopCoin", &ShopCoinUI::panelShopCoin)
         .nodeList("listShopCoinItem", [](ShopCoinUI& s, std::vector<engine::SceneObject*> nodes) {
             for (engine::SceneObject* n : nodes)

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "game/menus/shop_coin_ui.h"
 #include "game/progression/game_flow_data.h"
 
 #include <cmath>
@@ -82,8 +83,16 @@ void SettingsUI::awake() {
 }
 
 void SettingsUI::onDestroy() {
+    // The balance lives on in the next scene.
+    showBalance(true);
     closed();
     if (openScreen().get() == this) openScreen() = {};
+}
+
+void SettingsUI::showBalance(bool on) {
+    if (balanceHidden_ == !on) return;
+    balanceHidden_ = !on;
+    if (ShopCoinUI* coins = ShopCoinUI::instance()) coins->setBalanceShown(on);
 }
 
 bool SettingsUI::shown() const { return panel && panel->activeInHierarchy(); }
@@ -91,6 +100,7 @@ bool SettingsUI::shown() const { return panel && panel->activeInHierarchy(); }
 void SettingsUI::Show() {
     waiting_.reset();
     if (panel) panel->setActive(true);
+    showBalance(false);
     openScreen() = engine::Ref<SettingsUI>(this);
     opened();
     refresh();
@@ -99,6 +109,7 @@ void SettingsUI::Show() {
 void SettingsUI::Hide() {
     waiting_.reset();
     if (panel) panel->setActive(false);
+    showBalance(true);
     closed();
 }
 

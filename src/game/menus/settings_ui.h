@@ -47,8 +47,10 @@ private:
     void refresh();
     std::string text(std::string_view key, std::string_view fallback) const;
     void setRowText(std::string_view path, const std::string& value, std::optional<bool> on = {});
+    void showBalance(bool on);
 
     std::optional<GameAction> waiting_;
+    bool balanceHidden_ = false;
     engine::Subscription changes_;
 };
 

@@ -62,6 +62,10 @@ void ShopCoinUI::hideShop() {
     if (panelShopCoin) panelShopCoin->setActive(false);
 }
 
+void ShopCoinUI::setBalanceShown(bool on) {
+    if (balance) balance->setActive(on);
+}
+
 void ShopCoinUI::showCoin(int amount) {
     if (!lbCoin) return;
     lbCoin->setText(std::to_string(amount));

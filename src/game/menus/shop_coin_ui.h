@@ -31,6 +31,7 @@ public:
     static constexpr int kCoinsPerVideo = 15000;
 
     engine::Ref<engine::Label> lbCoin;
+    engine::Ref<engine::SceneObject> balance;
     engine::Ref<engine::SceneObject> panelShopCoin;
     std::vector<engine::Ref<ShopCoinItem>> listShopCoinItem;
 
@@ -44,6 +45,9 @@ public:
     void AddcoinVideo_CallBack();
     void showShop();
     void hideShop();
+    // The settings card grows with the interface size up to the whole screen; the balance, drawn
+    // over every scene, would sit on its rows.
+    void setBalanceShown(bool on);
 
 private:
     void showCoin(int amount);

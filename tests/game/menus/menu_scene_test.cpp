@@ -22,6 +22,7 @@
 #include "game/menus/menu_ui_controller.h"
 #include "game/menus/physic_visual_menu.h"
 #include "game/menus/settings_ui.h"
+#include "game/menus/shop_coin_ui.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
 #include "game/ragdoll/doll.h"
@@ -312,4 +313,25 @@ TEST_F(MenuSceneTest, TheSettingsButtonsChangeTheStoreAndTheScreenShowsItAtOnce)
     EXPECT_FALSE(menu->playerPersistentData->Slow()) << "the snail button's option, the same key";
     EXPECT_EQ(menu->sprSlow->spriteName(), "ocsen") << "and its sprite follows";
     engine::Settings::useInMemory();
+}
+
+// The card grows with the interface size to the whole screen, and the balance is drawn over every
+// scene: it makes way while the card is open and is back after, also when the card's scene goes.
+TEST_F(MenuSceneTest, TheCoinBalanceMakesWayForTheSettingsCard) {
+    engine::Settings::useInMemory();
+    ASSERT_NE(enterMenu(), nullptr);
+    auto* coins = game::ShopCoinUI::instance();
+    ASSERT_NE(coins, nullptr);
+    ASSERT_TRUE(shown(coins->balance));
+    auto* settings = app->scenes().current().findObjectOfType<game::SettingsUI>(true);
+    ASSERT_NE(settings, nullptr);
+    settings->Show();
+    EXPECT_FALSE(shown(coins->balance));
+    settings->Hide();
+    EXPECT_TRUE(shown(coins->balance));
+    settings->Show();
+    ASSERT_TRUE(app->scenes().loadScene("menu"));
+    app->runHeadless({}, 2);
+    ASSERT_EQ(game::ShopCoinUI::instance(), coins) << "the balance outlives the scene";
+    EXPECT_TRUE(shown(coins->balance));
 }
