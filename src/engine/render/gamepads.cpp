@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 
 namespace engine {
@@ -34,14 +36,58 @@ std::optional<SDL_GameControllerButton> buttonOf(Key key) {
     return std::nullopt;
 }
 
+// A stick or trigger counts as pressed past half its travel and as let go under a quarter, so one
+// that rests near the line does not flutter.
+constexpr int kPressAt = 16384;
+constexpr int kReleaseAt = 8192;
+
+void sendKey(Key key, bool down, std::vector<WindowEvent>& out) {
+    WindowEvent w;
+    w.type = down ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
+    w.key = key;
+    out.push_back(w);
+}
+
+// Sets whether one source holds the key; sends the key's event when that changes whether it is held.
+template <class Pad>
+void setSource(Pad& pad, std::vector<Key> Pad::*source, Key key, bool down, std::vector<WindowEvent>& out) {
+    std::vector<Key>& list = pad.*source;
+    auto it = std::find(list.begin(), list.end(), key);
+    if (down == (it != list.end())) return;
+    const bool before = pad.holds(key);
+    if (down)
+        list.push_back(key);
+    else
+        list.erase(it);
+    if (pad.holds(key) != before) sendKey(key, down, out);
+}
+
+// Whether an axis past `value` holds its key, given whether it held it before.
+bool axisHolds(int value, bool was) { return was ? value >= kReleaseAt : value >= kPressAt; }
+
 } // namespace
 
 struct Gamepads::Impl {
     bool started = false;
+    // A key is held while any of its sources holds it (the cross's button and the stick both
+    // make PadUp): it goes down with the first source and up with the last.
     struct Pad {
         SDL_GameController* controller;
         SDL_JoystickID id;
-        std::vector<Key> held;
+        std::vector<Key> buttons; // by their buttons
+        std::vector<Key> axes;    // by the left stick and the right trigger
+        std::array<Sint16, SDL_CONTROLLER_AXIS_MAX> axis{};
+
+        bool byAxis(Key k) const { return std::find(axes.begin(), axes.end(), k) != axes.end(); }
+        bool holds(Key k) const {
+            return byAxis(k) || std::find(buttons.begin(), buttons.end(), k) != buttons.end();
+        }
+        std::vector<Key> held() const {
+            std::vector<Key> all = buttons;
+            for (Key k : axes)
+                if (std::find(all.begin(), all.end(), k) == all.end()) all.push_back(k);
+            return all;
+        }
     };
     std::vector<Pad> pads;
 
@@ -81,7 +127,7 @@ bool Gamepads::translate(const void* sdlEvent, std::vector<WindowEvent>& out) {
         }
         const char* name = SDL_GameControllerName(c);
         Log::info("controller connected: {}", name ? name : "unnamed");
-        impl_->pads.push_back({c, id, {}});
+        impl_->pads.push_back({c, id, {}, {}, {}});
         return true;
     }
     case SDL_CONTROLLERDEVICEREMOVED: {
@@ -90,12 +136,7 @@ bool Gamepads::translate(const void* sdlEvent, std::vector<WindowEvent>& out) {
                                [id](const Impl::Pad& p) { return p.id == id; });
         if (it == impl_->pads.end()) return true;
         // Its releases will never come: let go of what it held.
-        for (Key k : it->held) {
-            WindowEvent up;
-            up.type = WindowEvent::Type::KeyUp;
-            up.key = k;
-            out.push_back(up);
-        }
+        for (Key k : it->held()) sendKey(k, false, out);
         SDL_GameControllerClose(it->controller);
         impl_->pads.erase(it);
         Log::info("controller disconnected");
@@ -106,14 +147,27 @@ bool Gamepads::translate(const void* sdlEvent, std::vector<WindowEvent>& out) {
         Impl::Pad* pad = impl_->find(e.cbutton.which);
         const std::optional<Key> key = keyOf(e.cbutton.button);
         if (!pad || !key) return true;
-        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        auto held = std::find(pad->held.begin(), pad->held.end(), *key);
-        if (down && held == pad->held.end()) pad->held.push_back(*key);
-        if (!down && held != pad->held.end()) pad->held.erase(held);
-        WindowEvent w;
-        w.type = down ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
-        w.key = *key;
-        out.push_back(w);
+        setSource(*pad, &Impl::Pad::buttons, *key, e.type == SDL_CONTROLLERBUTTONDOWN, out);
+        return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        // The left stick is a second cross, and the right trigger a second A (pulled, it holds
+        // the launch like A does). The right stick and the left trigger do nothing.
+        Impl::Pad* pad = impl_->find(e.caxis.which);
+        if (!pad || e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return true;
+        pad->axis[e.caxis.axis] = e.caxis.value;
+        const auto along = [&](SDL_GameControllerAxis a, Key negative, Key positive) {
+            const int v = pad->axis[a];
+            const bool neg = axisHolds(-v, pad->byAxis(negative)), pos = axisHolds(v, pad->byAxis(positive));
+            // Let go before pressing, so a stick flicked across never holds both ways at once.
+            setSource(*pad, &Impl::Pad::axes, neg ? positive : negative, false, out);
+            setSource(*pad, &Impl::Pad::axes, negative, neg, out);
+            setSource(*pad, &Impl::Pad::axes, positive, pos, out);
+        };
+        along(SDL_CONTROLLER_AXIS_LEFTX, Key::PadLeft, Key::PadRight);
+        along(SDL_CONTROLLER_AXIS_LEFTY, Key::PadUp, Key::PadDown); // SDL's y grows downwards
+        const int trigger = pad->axis[SDL_CONTROLLER_AXIS_TRIGGERRIGHT];
+        setSource(*pad, &Impl::Pad::axes, Key::PadA, axisHolds(trigger, pad->byAxis(Key::PadA)), out);
         return true;
     }
     default: return false;
@@ -153,6 +207,18 @@ void VirtualPad::set(Key button, bool down) {
     const auto b = buttonOf(button);
     if (!joystick_ || !b) return;
     SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(joystick_), *b, down ? 1 : 0);
+}
+
+void VirtualPad::setAxis(PadAxis axis, float value) {
+    if (!joystick_) return;
+    const int a = axis == PadAxis::LeftX   ? SDL_CONTROLLER_AXIS_LEFTX
+                  : axis == PadAxis::LeftY ? SDL_CONTROLLER_AXIS_LEFTY
+                                           : SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    // A trigger is a joystick axis whose whole range, -32768 to 32767, SDL reads as 0 to 1.
+    const float v = axis == PadAxis::RightTrigger ? std::clamp(value, 0.0f, 1.0f) * 2.0f - 1.0f
+                                                  : std::clamp(value, -1.0f, 1.0f);
+    SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_), a,
+                               static_cast<Sint16>(std::lround(v * 32767.5f - 0.5f)));
 }
 
 void VirtualPad::detach() {
