@@ -65,10 +65,14 @@ int runDumpSounds(const std::filesystem::path& dir) {
     for (const auto& [name, volume] : defaultSoundVolumes(engine::Resources::root())) {
         const auto clip = engine::AudioClip::named(name);
         if (!clip) continue;
-        std::vector<float> samples(clip->samples().begin(), clip->samples().end());
-        for (float& s : samples) s *= volume;
-        const engine::AudioClip played(name, std::move(samples), clip->sampleRate(), clip->loops());
-        if (!engine::writeWav(played, dir / (name + ".wav"))) ++failed;
+        // Every take: "hit.wav" is the first, "hit_1.wav" and on the others.
+        for (int k = 0; k < clip->variants(); ++k) {
+            const engine::AudioClip& take = clip->variant(k);
+            std::vector<float> samples(take.samples().begin(), take.samples().end());
+            for (float& s : samples) s *= volume;
+            const engine::AudioClip played(take.name(), std::move(samples), take.sampleRate(), take.loops());
+            if (!engine::writeWav(played, dir / (take.name() + ".wav"))) ++failed;
+        }
     }
     return failed == 0 ? 0 : 1;
 }

@@ -11,8 +11,9 @@ namespace game {
 // code that plays it uses its source's default).
 std::map<std::string, float> defaultSoundVolumes(const std::filesystem::path& contentDir);
 
-// --dump-sounds DIR: every sound as the game plays it at its default volume, one 16-bit WAV each,
-// named after the sound. 0 when all were written, 1 when one could not be (why on stderr).
+// --dump-sounds DIR: every sound as the game plays it at its default volume, one 16-bit WAV per
+// take, named after the sound ("hit.wav", then "hit_1.wav", ... for the other takes). 0 when all were
+// written, 1 when one could not be (why on stderr).
 int runDumpSounds(const std::filesystem::path& dir);
 
 } // namespace game
