@@ -89,6 +89,30 @@ TEST(SoundMix, RolesAreHeardInOrderAndNothingClips) {
         EXPECT_LE(loudest(quiet), quietest("explosion") - 6) << quiet;
 }
 
+// A vehicle names its engine loop, but the audio source of its first part plays it, at that
+// source's volume: the dump must hear each engine at the volume the built vehicle plays it at.
+TEST(SoundMix, EachVehicleEngineIsHeardAtTheVolumeTheBuiltVehiclePlaysIt) {
+    engine::Settings::useInMemory();
+    game::registerGameComponents();
+    engine::SceneManager scenes;
+    int vehicles = 0;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(CRASHDOLL_CONTENT_DIR) / "vehicles")) {
+        if (file.path().extension() != ".json") continue;
+        SCOPED_TRACE(file.path().filename().string());
+        const auto tmpl = engine::Resources::loadTemplate("vehicles/" + file.path().stem().string());
+        auto* vehicle = engine::instantiate(*tmpl, scenes.current()).getComponent<game::Vehicle>();
+        // A launcher, or a vehicle that makes no engine sound.
+        if (!vehicle || !vehicle->engineAudio || !vehicle->engineAudio->clip()) continue;
+        const testsupport::TempDir alone;
+        std::filesystem::copy_file(file.path(), alone.path() / file.path().filename());
+        EXPECT_NEAR(game::defaultSoundVolumes(alone.path()).at(vehicle->engineAudio->clip()->name()),
+                    vehicle->engineAudio->volume(), 1e-6f);
+        ++vehicles;
+    }
+    EXPECT_GT(vehicles, 0);
+}
+
 TEST(SoundMix, ASoundPlaysAtTheLoudestOfTheSourcesNamingIt) {
     const testsupport::TempDir dir;
     std::filesystem::create_directories(dir.path() / "shared");
