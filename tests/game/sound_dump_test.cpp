@@ -1,5 +1,12 @@
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/clip_synthesizer.h"
+#include "engine/content/resources.h"
+#include "engine/content/template.h"
+#include "engine/core/scene_manager.h"
+#include "engine/store/settings.h"
+#include "game/game_components.h"
+#include "game/ragdoll/vehicle.h"
 #include "game/sound_dump.h"
 #include "support/temp_dir.h"
 
@@ -11,6 +18,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,16 +30,20 @@ struct Heard {
     double peak;     // dBFS
 };
 
-// Every sound as a round plays it: the clip at the volume of its source in the shipped content.
-std::map<std::string, Heard> inGameLevels() {
-    std::map<std::string, Heard> out;
+// Every sound as a round plays it: each take of each clip at the volume of its source in the
+// shipped content, keyed by sound and take.
+std::map<std::pair<std::string, int>, Heard> inGameLevels() {
+    std::map<std::pair<std::string, int>, Heard> out;
     for (const auto& [name, volume] : game::defaultSoundVolumes(CRASHDOLL_CONTENT_DIR)) {
         const auto clip = engine::AudioClip::named(name);
         if (!clip) continue;
-        float peak = 0;
-        for (float x : clip->samples()) peak = std::max(peak, std::abs(x));
-        out[name] = {db(volume * engine::ClipSynthesizer::loudestRms(clip->samples(), clip->sampleRate())),
-                     db(volume * peak)};
+        for (int k = 0; k < clip->variants(); ++k) {
+            const auto samples = clip->variant(k).samples();
+            float peak = 0;
+            for (float x : samples) peak = std::max(peak, std::abs(x));
+            out[{name, k}] = {db(volume * engine::ClipSynthesizer::loudestRms(samples, clip->sampleRate())),
+                              db(volume * peak)};
+        }
     }
     return out;
 }
@@ -39,28 +52,65 @@ std::map<std::string, Heard> inGameLevels() {
 
 TEST(SoundMix, RolesAreHeardInOrderAndNothingClips) {
     const auto heard = inGameLevels();
-    ASSERT_EQ(heard.size(), engine::AudioClip::names().size());
-    for (const auto& [name, h] : heard) {
-        SCOPED_TRACE(name);
+    for (const auto& [take, h] : heard) {
+        SCOPED_TRACE(take.first + " take " + std::to_string(take.second));
         EXPECT_LE(h.peak, -0.5);
         EXPECT_GT(h.loudness, -40.0); // still clearly audible
     }
-    const auto at = [&](const char* name) { return heard.at(name).loudness; };
+    // Each order must hold for every take: the quietest take of the louder role against the
+    // loudest take of the quieter one.
+    const auto takes = [&](const std::string& name) {
+        std::vector<double> out;
+        for (const auto& [take, h] : heard)
+            if (take.first == name) out.push_back(h.loudness);
+        EXPECT_FALSE(out.empty()) << name;
+        if (out.empty()) out.push_back(0.0);
+        return out;
+    };
+    const auto quietest = [&](const char* name) {
+        const auto all = takes(name);
+        return *std::min_element(all.begin(), all.end());
+    };
+    const auto loudest = [&](const char* name) {
+        const auto all = takes(name);
+        return *std::max_element(all.begin(), all.end());
+    };
     // The blast tops everything; a crash or a cannon shot tops every hit; the voices sit under the
     // hits they come with.
-    for (const auto& [name, h] : heard) {
-        SCOPED_TRACE(name);
-        EXPECT_LE(h.loudness, at("explosion") + 0.1);
-    }
+    for (const auto& [take, h] : heard) EXPECT_LE(h.loudness, quietest("explosion") + 0.1) << take.first;
     for (const char* loud : {"crash", "cannon"})
         for (const char* hit : {"hit", "bonecrack", "arrowhit", "Bounce"}) {
             SCOPED_TRACE(std::string(loud) + " over " + hit);
-            EXPECT_GE(at(loud), at(hit) - 0.1);
+            EXPECT_GE(quietest(loud), loudest(hit) - 0.1);
         }
-    for (const char* voice : {"scream", "ouch"}) EXPECT_LE(at(voice), at("hit") + 0.1) << voice;
+    for (const char* voice : {"scream", "ouch"}) EXPECT_LE(loudest(voice), quietest("hit") + 0.1) << voice;
     // Loops and the interface are background: at least 6 dB under the blast.
     for (const char* quiet : {"engine", "SawActive", "coin", "click"})
-        EXPECT_LE(at(quiet), at("explosion") - 6) << quiet;
+        EXPECT_LE(loudest(quiet), quietest("explosion") - 6) << quiet;
+}
+
+// A vehicle names its engine loop, but the audio source of its first part plays it, at that
+// source's volume: the dump must hear each engine at the volume the built vehicle plays it at.
+TEST(SoundMix, EachVehicleEngineIsHeardAtTheVolumeTheBuiltVehiclePlaysIt) {
+    engine::Settings::useInMemory();
+    game::registerGameComponents();
+    engine::SceneManager scenes;
+    int vehicles = 0;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(CRASHDOLL_CONTENT_DIR) / "vehicles")) {
+        if (file.path().extension() != ".json") continue;
+        SCOPED_TRACE(file.path().filename().string());
+        const auto tmpl = engine::Resources::loadTemplate("vehicles/" + file.path().stem().string());
+        auto* vehicle = engine::instantiate(*tmpl, scenes.current()).getComponent<game::Vehicle>();
+        // A launcher, or a vehicle that makes no engine sound.
+        if (!vehicle || !vehicle->engineAudio || !vehicle->engineAudio->clip()) continue;
+        const testsupport::TempDir alone;
+        std::filesystem::copy_file(file.path(), alone.path() / file.path().filename());
+        EXPECT_NEAR(game::defaultSoundVolumes(alone.path()).at(vehicle->engineAudio->clip()->name()),
+                    vehicle->engineAudio->volume(), 1e-6f);
+        ++vehicles;
+    }
+    EXPECT_GT(vehicles, 0);
 }
 
 TEST(SoundMix, ASoundPlaysAtTheLoudestOfTheSourcesNamingIt) {

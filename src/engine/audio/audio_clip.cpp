@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -23,8 +24,11 @@ const Library& library() {
     static const Library clips = [] {
         Library out;
         for (const auto& name : ClipSynthesizer::names()) {
-            auto make = [name] { return ClipSynthesizer::render(name, AudioClip::kSampleRate).samples; };
-            out.emplace(name, std::make_shared<const AudioClip>(name, std::move(make), AudioClip::kSampleRate,
+            const auto make = [name](int variant) {
+                return ClipSynthesizer::render(name, AudioClip::kSampleRate, variant).samples;
+            };
+            out.emplace(name, std::make_shared<const AudioClip>(name, make, ClipSynthesizer::variants(name),
+                                                                AudioClip::kSampleRate,
                                                                 ClipSynthesizer::loops(name)));
         }
         return out;
@@ -53,9 +57,27 @@ float unitFrom(std::uint64_t z) {
 AudioClip::Variation AudioClip::nextVariation() const {
     if (!varies_) return {};
     constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
-    const std::uint64_t a = variation_.fetch_add(2 * kStep, std::memory_order_relaxed);
+    const std::uint64_t a = variation_.fetch_add(3 * kStep, std::memory_order_relaxed);
+    Variation v;
     // About a semitone either way, and up to 2 dB down: the same sound, never twice the same.
-    return {0.94f + 0.12f * unitFrom(a + kStep), std::pow(10.0f, -0.1f * unitFrom(a + 2 * kStep))};
+    v.pitch = 0.94f + 0.12f * unitFrom(a + kStep);
+    v.gain = std::pow(10.0f, -0.1f * unitFrom(a + 2 * kStep));
+    const int takes = variants();
+    if (takes > 1) {
+        // Any take but the last one heard: two plays in a row never sound alike. Two threads
+        // racing here at worst repeat a take, which is harmless.
+        const int skip =
+            1 +
+            std::min(static_cast<int>(unitFrom(a + 3 * kStep) * static_cast<float>(takes - 1)), takes - 2);
+        v.variant = (lastVariant_.load(std::memory_order_relaxed) + skip) % takes;
+        lastVariant_.store(v.variant, std::memory_order_relaxed);
+    }
+    return v;
+}
+
+const AudioClip& AudioClip::variant(int k) const {
+    return k >= 1 && k <= static_cast<int>(variants_.size()) ? *variants_[static_cast<std::size_t>(k - 1)]
+                                                             : *this;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::named(std::string_view name) {
@@ -78,6 +100,15 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRat
 AudioClip::AudioClip(std::string name, std::function<std::vector<float>()> make, int sampleRate, bool loops)
     : name_(std::move(name)), make_(std::move(make)), sampleRate_(sampleRate > 0 ? sampleRate : kSampleRate),
       loops_(loops), varies_(ClipSynthesizer::varies(name_)), variation_(seedOf(name_)) {}
+
+AudioClip::AudioClip(std::string name, const std::function<std::vector<float>(int)>& make, int variants,
+                     int sampleRate, bool loops)
+    : AudioClip(
+          std::move(name), [make] { return make(0); }, sampleRate, loops) {
+    for (int k = 1; k < variants; ++k)
+        variants_.push_back(std::make_unique<const AudioClip>(
+            fmt::format("{}_{}", name_, k), [make, k] { return make(k); }, sampleRate_, loops_));
+}
 
 std::span<const float> AudioClip::samples() const {
     std::call_once(made_, [this] {

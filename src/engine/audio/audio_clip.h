@@ -30,6 +30,10 @@ public:
     AudioClip(std::string name, std::vector<float> samples, int sampleRate, bool loops);
     // A clip whose samples are made by `make` when first read.
     AudioClip(std::string name, std::function<std::vector<float>()> make, int sampleRate, bool loops);
+    // A clip with `variants` takes: take 0 is this clip, take k (named "<name>_k") is made by
+    // make(k) when first read, so a take that never plays is never made.
+    AudioClip(std::string name, const std::function<std::vector<float>(int)>& make, int variants,
+              int sampleRate, bool loops);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -42,12 +46,19 @@ public:
     bool rendered() const;
     bool loops() const { return loops_; }
 
-    // How one play of the clip differs from the last: a small change of pitch and level (never
-    // louder than the clip, so the mix's ceiling holds). Each varying clip has a generator of its
-    // own, seeded by its name, so nothing else's randomness moves and a run is repeatable; a clip
-    // that does not vary gives 1 and 1.
+    // How many takes the clip has (1 for most); variant(k) is take k, variant(0) and any k out of
+    // range this clip itself.
+    int variants() const { return 1 + static_cast<int>(variants_.size()); }
+    const AudioClip& variant(int k) const;
+
+    // How one play of the clip differs from the last: which take plays (never the one just
+    // heard), with a small change of pitch and level (never louder than the clip, so the mix's
+    // ceiling holds). Each varying clip has a generator of its own, seeded by its name, so nothing
+    // else's randomness moves and a run is repeatable; a clip that does not vary gives take 0 at
+    // 1 and 1.
     struct Variation {
         float pitch = 1.0f, gain = 1.0f;
+        int variant = 0;
     };
     Variation nextVariation() const;
 
@@ -63,6 +74,8 @@ private:
     bool loops_;
     bool varies_;
     mutable std::atomic<std::uint64_t> variation_;
+    mutable std::atomic<int> lastVariant_{0};
+    std::vector<std::unique_ptr<const AudioClip>> variants_; // takes 1.., made on their first play
     mutable unsigned buffer_ = 0;
     mutable std::uint64_t bufferGeneration_ = 0;
 };

@@ -88,15 +88,16 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volum
 void AudioSource::beginPlayback(const std::shared_ptr<const AudioClip>& clip, bool oneShot,
                                 float volumeScale) {
     if (!acquire()) return;
-    const unsigned buffer = clip->deviceBuffer();
+    // Without a device (every headless round) this is never reached, so no take is drawn.
+    const auto variation = clip->nextVariation();
+    const unsigned buffer = clip->variant(variation.variant).deviceBuffer();
     if (buffer == 0) return;
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer));
-    attached_ = clip;
+    attached_ = clip; // owns its takes, so the take's buffer outlives the playing too
     oneShot_ = oneShot;
     shotScale_ = volumeScale;
     alSourcei(source_, AL_LOOPING, !oneShot && loop_ ? AL_TRUE : AL_FALSE);
-    const auto variation = clip->nextVariation();
     variationGain_ = variation.gain;
     variationPitch_ = variation.pitch;
     alSourcef(source_, AL_PITCH, pitch_ * variationPitch_);

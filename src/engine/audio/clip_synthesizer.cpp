@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 namespace engine {
 namespace {
@@ -154,33 +155,75 @@ void voice(Canvas& c, Noise& noise, const std::function<float(double)>& pitch,
 
 // --- the recipes ------------------------------------------------------------------------------
 
-// A body hitting something: a soft low thump with a slap on top.
+// A body hitting something: a soft low thump with a slap on top. Each variant is a different
+// body landing differently: heavier or lighter, a duller or brighter slap, sometimes a small
+// second knock as it settles.
 void hit(Canvas& c, Noise& n) {
+    const float floor = n.uniform(45, 68), drop = n.uniform(75, 120), sweep = n.uniform(0.018f, 0.032f);
+    const float thumpTau = n.uniform(0.05f, 0.09f);
+    const float slapGain = n.uniform(0.6f, 1.1f), slapTau = n.uniform(0.008f, 0.016f);
+    const float reboundAt = n.uniform(0.035f, 0.07f), rebound = std::max(0.0f, n.uniform(-0.2f, 0.45f));
     Phase body(c.rate);
-    Biquad slap = lowpass(1400, 0.7, c.rate);
+    Biquad slap = lowpass(n.uniform(900, 2200), 0.7, c.rate);
     for (std::size_t i = 0; i < c.out.size(); ++i) {
         const double t = c.t(i);
-        const float thump = body.sine(55 + 95 * std::exp(-t / 0.025)) * decay(t, 0.07);
-        c.out[i] = thump + 0.9f * slap(n.next()) * decay(t, 0.012);
+        const float thump =
+            body.sine(floor + drop * std::exp(-t / sweep)) *
+            (decay(t, thumpTau) + rebound * attack(t - reboundAt, 0.003) * decay(t - reboundAt, 0.03));
+        c.out[i] = thump + slapGain * slap(n.next()) *
+                               (decay(t, slapTau) + 0.5f * rebound * decay(t - reboundAt, 0.008));
     }
 }
 
-// A bone giving way: a sharp snap, a run of splintering crackles and a dull knock.
+// A bone giving way, the way a dry stick snaps: one sharp broadband crack, over in a few
+// milliseconds and reaching well up the spectrum, then the splintering: a run of ever smaller,
+// ever sparser ticks as the fibres let go, over a brief woody ring. Nothing low and soft in it, or
+// it reads as another hit. Each variant is a different bone: how bright the crack, how long and
+// busy the splintering, the pitch of the ring.
 void bonecrack(Canvas& c, Noise& n) {
-    Biquad snap = bandpass(2200, 1.2, c.rate);
-    Biquad splinter = bandpass(3800, 2.0, c.rate);
-    Phase knock(c.rate);
-    std::array<std::pair<float, float>, 8> cracks{}; // time, strength
-    cracks[0] = {0.0f, 1.0f};
-    for (std::size_t k = 1; k < cracks.size(); ++k)
-        cracks[k] = {n.uniform(0.01f, 0.14f), n.uniform(0.3f, 1.0f)};
+    const float snapTau = n.uniform(0.002f, 0.0035f);
+    const float tail = n.uniform(0.1f, 0.2f);
+    const float ringFreq = n.uniform(420, 820), ringTau = n.uniform(0.014f, 0.024f);
+    // Broadband, but not hiss: the crack and the splinters sit between about 1 and 9 kHz.
+    Biquad snapAir = highpass(n.uniform(800, 1300), 0.7, c.rate);
+    Biquad snapTop = lowpass(n.uniform(7500, 10000), 0.7, c.rate);
+    Biquad snapBody = bandpass(n.uniform(1800, 3200), 0.9, c.rate);
+    Biquad splinterAir = highpass(n.uniform(1400, 2200), 0.7, c.rate);
+    Biquad splinterTop = lowpass(9000, 0.7, c.rate);
+    Biquad splinterBand = bandpass(n.uniform(3000, 5500), 1.4, c.rate);
+    Biquad ring = bandpass(ringFreq, 5.0, c.rate);
+    // The splinters crowd just after the crack and thin out: times drawn as a uniform draw to
+    // the power 1.5, strengths falling with them; the first waits for the crack to
+    // end, so the crack stands alone.
+    std::array<std::pair<float, float>, 32> splinters{}; // time, strength
+    const auto count = static_cast<std::size_t>(n.uniform(20, static_cast<float>(splinters.size())));
+    for (std::size_t k = 0; k < count; ++k) {
+        const float u = n.uniform(0, 1);
+        const float at = 0.007f + tail * u * std::sqrt(u);
+        splinters[k] = {at, n.uniform(0.2f, 0.55f) * (1.0f - 0.7f * at / (tail + 0.007f))};
+    }
     for (std::size_t i = 0; i < c.out.size(); ++i) {
         const double t = c.t(i);
-        float excite = 0;
-        for (auto [at, strength] : cracks) excite += strength * decay(t - at, 0.0035);
-        c.out[i] = 1.6f * snap(n.next()) * decay(t, 0.008) + 1.4f * splinter(n.next() * excite) +
-                   0.7f * knock.sine(170 - 40 * t) * decay(t, 0.03);
+        float ticks = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto [at, strength] = splinters[k];
+            if (t >= at) ticks += strength * attack(t - at, 0.0003) * decay(t - at, 0.0012);
+        }
+        const float crack = attack(t, 0.0003) * decay(t, snapTau);
+        const float snap =
+            1.4f * snapTop(snapAir(n.next())) * crack + 0.8f * snapBody(n.next()) * decay(t, 0.005);
+        const float air = splinterTop(splinterAir(n.next()));
+        const float splinter = ticks * (1.0f * air + 1.4f * splinterBand(n.next()));
+        // A faint crackle of fibres under the ticks for the length of the splintering.
+        const float fibre = 0.08f * air * decay(t, tail * 0.5f);
+        c.out[i] = snap + splinter + fibre + 5.0f * ring(n.next() * crack) * decay(t, ringTau);
     }
+    // A crack is hard: saturating it keeps the snap's edge while its few loud milliseconds no
+    // longer tower over the splintering that makes it a crack (and over the level of the mix).
+    float peak = 0;
+    for (float x : c.out) peak = std::max(peak, std::abs(x));
+    if (peak > 0)
+        for (float& x : c.out) x = std::tanh(2.4f * x / peak);
 }
 
 // A long, rising and falling "aaah".
@@ -199,21 +242,27 @@ void scream(Canvas& c, Noise& n) {
         [](double t) { return attack(t, 0.05) * (1 - smoothstep(0.8, 1.2, t)); }, 0.08f);
 }
 
-// A short "ow": the pitch drops and the vowel closes from "a" to "oo".
+// A short "ow": the pitch drops and the vowel closes from "a" to "oo". Each variant is a
+// different cry: higher or lower, a sharper or longer fall, a rounder or more open end.
 void ouch(Canvas& c, Noise& n) {
+    const float base = n.uniform(255, 345), rise = n.uniform(35, 85), fall = n.uniform(0.4f, 0.55f);
+    const float closeBy = n.uniform(0.24f, 0.34f), ends = n.uniform(0.36f, 0.42f);
+    const float openF1 = n.uniform(740, 860), closedF1 = n.uniform(350, 420), closedF2 = n.uniform(760, 900);
+    const float breath = n.uniform(0.035f, 0.07f);
     voice(
         c, n,
-        [](double t) {
-            return static_cast<float>(300 + 60 * smoothstep(0, 0.05, t) - 150 * smoothstep(0.05, 0.4, t));
+        [=](double t) {
+            return static_cast<float>(base + rise * smoothstep(0, 0.05, t) -
+                                      base * fall * smoothstep(0.05, ends, t));
         },
-        [](double t) {
-            const float x = smoothstep(0.05, 0.3, t);
-            return std::array<Resonance, 4>{{{lerp(800, 380, x), 90, 1.0f},
-                                             {lerp(1200, 820, x), 110, 0.6f},
+        [=](double t) {
+            const float x = smoothstep(0.05, closeBy, t);
+            return std::array<Resonance, 4>{{{lerp(openF1, closedF1, x), 90, 1.0f},
+                                             {lerp(1200, closedF2, x), 110, 0.6f},
                                              {2600, 200, 0.25f},
                                              {3400, 300, 0.1f}}};
         },
-        [](double t) { return attack(t, 0.012) * (1 - smoothstep(0.2, 0.42, t)); }, 0.05f);
+        [=](double t) { return attack(t, 0.012) * (1 - smoothstep(ends * 0.5f, ends, t)); }, breath);
 }
 
 // Every frequency in a loop is a whole multiple of 1 / length, so the end meets the start exactly
@@ -254,22 +303,31 @@ void sawLoop(Canvas& c, Noise&) {
 }
 
 // Metal parts tearing apart and a window going: three impacts ringing inharmonic modes, a crunch,
-// a thud, and glass.
+// a thud, and glass. Each variant is a different panel on a different beat: its modes sit higher
+// or lower and apart, and the second and third blows land at other times and strengths.
 void crash(Canvas& c, Noise& n) {
-    const std::array<Mode, 5> metal{{{480, 0.30f, 0.5f},
-                                     {1270, 0.22f, 0.45f},
-                                     {2130, 0.16f, 0.35f},
-                                     {3360, 0.10f, 0.3f},
-                                     {5100, 0.06f, 0.2f}}};
-    const std::array<std::pair<float, float>, 3> impacts{{{0.0f, 1.0f}, {0.09f, 0.6f}, {0.21f, 0.35f}}};
+    const float size = n.uniform(0.82f, 1.18f);
+    std::array<Mode, 5> metal{{{480, 0.30f, 0.5f},
+                               {1270, 0.22f, 0.45f},
+                               {2130, 0.16f, 0.35f},
+                               {3360, 0.10f, 0.3f},
+                               {5100, 0.06f, 0.2f}}};
+    for (auto& m : metal) m.freq *= size * n.uniform(0.96f, 1.04f);
+    const std::array<std::pair<float, float>, 3> impacts{
+        {{0.0f, 1.0f},
+         {n.uniform(0.06f, 0.12f), n.uniform(0.45f, 0.75f)},
+         {n.uniform(0.17f, 0.27f), n.uniform(0.25f, 0.45f)}}};
+    const float thudFreq = n.uniform(70, 100);
     std::array<float, metal.size()> phases{};
     for (auto& p : phases) p = n.uniform(0, static_cast<float>(kTwoPi));
-    Biquad crunch = bandpass(2500, 0.8, c.rate);
+    Biquad crunch = bandpass(n.uniform(2000, 3000), 0.8, c.rate);
     Phase thud(c.rate);
     // Glass: a pane's bright, quickly gone modes at the first impact, then shards landing as tiny
     // high tinkles.
-    const std::array<Mode, 4> pane{
+    std::array<Mode, 4> pane{
         {{3150, 0.05f, 0.35f}, {4730, 0.04f, 0.3f}, {6380, 0.03f, 0.25f}, {8900, 0.02f, 0.2f}}};
+    const float paneSize = n.uniform(0.9f, 1.12f);
+    for (auto& m : pane) m.freq *= paneSize;
     std::array<std::pair<float, float>, 10> shards{}; // time, pitch
     for (auto& s : shards) s = {n.uniform(0.06f, 0.6f), n.uniform(3500, 7500)};
     for (std::size_t i = 0; i < c.out.size(); ++i) {
@@ -295,7 +353,7 @@ void crash(Canvas& c, Noise& n) {
                         static_cast<float>(std::sin(kTwoPi * metal[m].freq * since + phases[m]));
             grit += strength * decay(since, 0.04);
         }
-        c.out[i] += ring + 1.2f * crunch(n.next()) * grit + 0.8f * thud.sine(85) * decay(t, 0.06);
+        c.out[i] += ring + 1.2f * crunch(n.next()) * grit + 0.8f * thud.sine(thudFreq) * decay(t, 0.06);
     }
 }
 
@@ -516,16 +574,21 @@ bool ClipSynthesizer::loops(std::string_view name) {
     return it != kRecipes.end() && it->loops;
 }
 
-bool ClipSynthesizer::varies(std::string_view name) {
-    return name == "hit" || name == "bonecrack" || name == "ouch" || name == "crash";
+bool ClipSynthesizer::varies(std::string_view name) { return variants(name) > 1; }
+
+int ClipSynthesizer::variants(std::string_view name) {
+    // Heard many times a round: four takes each, so a run of hits is never one clip repeating.
+    return name == "hit" || name == "bonecrack" || name == "ouch" || name == "crash" ? 4 : 1;
 }
 
-ClipSynthesizer::Sound ClipSynthesizer::render(std::string_view name, int sampleRate) {
+ClipSynthesizer::Sound ClipSynthesizer::render(std::string_view name, int sampleRate, int variant) {
     const auto it =
         std::find_if(kRecipes.begin(), kRecipes.end(), [&](const Recipe& r) { return name == r.name; });
-    if (it == kRecipes.end() || sampleRate <= 0) return {};
+    if (it == kRecipes.end() || sampleRate <= 0 || variant < 0 || variant >= variants(name)) return {};
     Canvas canvas(sampleRate, it->seconds);
-    Noise noise(it->name);
+    // Each take has a generator of its own, so its parameters and its noise are its own too; the
+    // first keeps the plain name's seed.
+    Noise noise(variant == 0 ? std::string(it->name) : std::string(it->name) + "/" + std::to_string(variant));
     it->make(canvas, noise);
     if (!it->loops) finishOneShot(canvas.out, sampleRate);
     setLevel(canvas.out, sampleRate, it->loudness);

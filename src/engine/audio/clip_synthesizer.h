@@ -24,8 +24,11 @@ public:
     // Whether each play of the named sound should differ a little (hits, cracks, cries, crashes
     // heard many times a round); false for loops, the interface and unknown names.
     static bool varies(std::string_view name);
-    // Empty samples for an unknown name.
-    static Sound render(std::string_view name, int sampleRate);
+    // How many takes the named recipe has: several for a sound that varies (each the same recipe
+    // with parameters of its own, at the same level), 1 for every other and for an unknown name.
+    static int variants(std::string_view name);
+    // Empty samples for an unknown name or a take it does not have.
+    static Sound render(std::string_view name, int sampleRate, int variant = 0);
     // The RMS of the loudest 50 ms (or of everything, when shorter): how loud a clip sounds.
     static double loudestRms(std::span<const float> samples, int sampleRate);
 };

@@ -17,6 +17,9 @@ using namespace engine;
 
 namespace {
 
+constexpr double kPiForTests = 3.14159265358979;
+constexpr double kTwoPiForTests = 2 * kPiForTests;
+
 float peakOf(std::span<const float> s) {
     float peak = 0;
     for (float x : s) peak = std::max(peak, std::abs(x));
@@ -42,37 +45,37 @@ double correlation(std::span<const float> a, std::span<const float> b) {
 TEST(AudioClip, EveryNamedClipIsShortBoundedAndStartsAndEndsSilently) {
     const std::vector<std::string> loops{"engine", "SawActive"};
     ASSERT_EQ(AudioClip::names().size(), 14u);
-    for (const auto& name : AudioClip::names()) {
-        SCOPED_TRACE(name);
-        const auto clip = AudioClip::named(name);
-        ASSERT_NE(clip, nullptr);
-        const auto s = clip->samples();
-        ASSERT_GT(s.size(), 100u);
-        EXPECT_EQ(clip->name(), name);
-        EXPECT_GE(clip->length(), 0.04f);
-        EXPECT_LE(clip->length(), 2.0f);
-        EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float x) { return std::isfinite(x); }));
-        // Levelled by loudness: clearly audible, and never clipping.
-        EXPECT_LE(peakOf(s), 0.9f);
-        EXPECT_GE(peakOf(s), 0.1f);
-        const bool isLoop = std::find(loops.begin(), loops.end(), name) != loops.end();
-        EXPECT_EQ(clip->loops(), isLoop);
-        if (!isLoop) {
-            // The very ends are silent, and the sound fades in and out rather than jumping.
-            EXPECT_LT(std::abs(s.front()), 1e-3f);
-            EXPECT_LT(std::abs(s.back()), 1e-3f);
-            EXPECT_LT(largestStep(s.first(6)), 0.05f);
-            EXPECT_LT(largestStep(s.last(6)), 0.05f);
-        } else {
-            // A loop starts at zero, and the step from its last sample back to its first is no bigger
-            // than the steps on either side of it: no click at the seam.
-            EXPECT_LT(std::abs(s.front()), 0.02f);
-            EXPECT_LT(std::abs(s.back()), 0.1f);
-            const float seam = std::abs(s.front() - s.back());
-            const float around = std::abs(s[1] - s[0]) + std::abs(s.back() - s[s.size() - 2]);
-            EXPECT_LE(seam, around + 1e-3f);
+    for (const auto& name : AudioClip::names())
+        for (int take = 0; take < AudioClip::named(name)->variants(); ++take) {
+            SCOPED_TRACE(name + " take " + std::to_string(take));
+            const AudioClip* clip = &AudioClip::named(name)->variant(take);
+            const auto s = clip->samples();
+            ASSERT_GT(s.size(), 100u);
+            EXPECT_EQ(clip->name(), take == 0 ? name : name + "_" + std::to_string(take));
+            EXPECT_GE(clip->length(), 0.04f);
+            EXPECT_LE(clip->length(), 2.0f);
+            EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float x) { return std::isfinite(x); }));
+            // Levelled by loudness: clearly audible, and never clipping.
+            EXPECT_LE(peakOf(s), 0.9f);
+            EXPECT_GE(peakOf(s), 0.1f);
+            const bool isLoop = std::find(loops.begin(), loops.end(), name) != loops.end();
+            EXPECT_EQ(clip->loops(), isLoop);
+            if (!isLoop) {
+                // The very ends are silent, and the sound fades in and out rather than jumping.
+                EXPECT_LT(std::abs(s.front()), 1e-3f);
+                EXPECT_LT(std::abs(s.back()), 1e-3f);
+                EXPECT_LT(largestStep(s.first(6)), 0.05f);
+                EXPECT_LT(largestStep(s.last(6)), 0.05f);
+            } else {
+                // A loop starts at zero, and the step from its last sample back to its first is no bigger
+                // than the steps on either side of it: no click at the seam.
+                EXPECT_LT(std::abs(s.front()), 0.02f);
+                EXPECT_LT(std::abs(s.back()), 0.1f);
+                const float seam = std::abs(s.front() - s.back());
+                const float around = std::abs(s[1] - s[0]) + std::abs(s.back() - s[s.size() - 2]);
+                EXPECT_LE(seam, around + 1e-3f);
+            }
         }
-    }
 }
 
 TEST(AudioClip, ClipsAreDistinctAndTheSameEveryRun) {
@@ -89,6 +92,97 @@ TEST(AudioClip, ClipsAreDistinctAndTheSameEveryRun) {
     const auto again = ClipSynthesizer::render("crash", AudioClip::kSampleRate).samples;
     const auto kept = AudioClip::named("crash")->samples();
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), again.begin(), again.end()));
+}
+
+// Hits, cracks, cries and crashes come in takes: the same recipe with parameters of its own, so
+// each take is audibly another sound, yet all sit at one level in the mix.
+TEST(AudioClip, AVaryingSoundHasSeveralDistinctTakesAtOneLevel) {
+    for (const std::string name : {"hit", "bonecrack", "ouch", "crash"}) {
+        SCOPED_TRACE(name);
+        const auto clip = AudioClip::named(name);
+        ASSERT_EQ(clip->variants(), 4);
+        const double level = ClipSynthesizer::loudestRms(clip->samples(), AudioClip::kSampleRate);
+        for (int a = 0; a < clip->variants(); ++a) {
+            const auto take = clip->variant(a).samples();
+            const auto fresh = ClipSynthesizer::render(name, AudioClip::kSampleRate, a).samples;
+            EXPECT_TRUE(std::equal(take.begin(), take.end(), fresh.begin(), fresh.end())) << a;
+            EXPECT_NEAR(20 * std::log10(ClipSynthesizer::loudestRms(take, AudioClip::kSampleRate) / level),
+                        0.0, 0.5)
+                << a;
+            for (int b = a + 1; b < clip->variants(); ++b)
+                EXPECT_LT(correlation(take, clip->variant(b).samples()), 0.8) << a << " / " << b;
+        }
+        EXPECT_TRUE(ClipSynthesizer::render(name, AudioClip::kSampleRate, 4).samples.empty());
+        EXPECT_TRUE(ClipSynthesizer::render(name, AudioClip::kSampleRate, -1).samples.empty());
+        EXPECT_EQ(&clip->variant(4), clip.get());
+    }
+    for (const std::string name : {"engine", "explosion", "click", "nope"})
+        EXPECT_EQ(ClipSynthesizer::variants(name), 1) << name;
+}
+
+// A take is made on its first play, not before: the sound library is built at start-up, and four
+// takes of four sounds must not slow that.
+TEST(AudioClip, TakesAreMadeOnlyWhenFirstRead) {
+    std::vector<int> made(3, 0);
+    const AudioClip clip(
+        "hit",
+        [&made](int take) {
+            ++made[static_cast<std::size_t>(take)];
+            return std::vector<float>(100, 0.1f * static_cast<float>(take + 1));
+        },
+        3, AudioClip::kSampleRate, false);
+    EXPECT_EQ(made, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(clip.variant(2).name(), "hit_2");
+    EXPECT_FLOAT_EQ(clip.variant(2).samples()[0], 0.3f);
+    clip.variant(2).samples();
+    EXPECT_EQ(made, (std::vector<int>{0, 0, 1}));
+    EXPECT_FALSE(clip.rendered());
+}
+
+namespace {
+
+// The mean frequency of a stretch of sound, in Hz, from how fast it moves between samples: a
+// sine at f gives f.
+double meanFrequency(std::span<const float> s) {
+    double e = 0, d = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) e += s[i] * s[i], d += (s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+    return AudioClip::kSampleRate / kPiForTests * std::asin(std::min(1.0, std::sqrt(d / (e + 1e-12)) / 2));
+}
+
+} // namespace
+
+// A bone crack is a crack, not another hit: it starts with a snap that is over in a few
+// milliseconds and reaches high up the spectrum, carries almost nothing low (a thud), and goes on
+// splintering: many separate ticks after the snap.
+TEST(AudioClip, EveryBoneCrackSnapsHighAndSplinters) {
+    const auto clip = AudioClip::named("bonecrack");
+    constexpr std::size_t kMs = AudioClip::kSampleRate / 1000;
+    for (int k = 0; k < clip->variants(); ++k) {
+        SCOPED_TRACE(k);
+        const auto s = clip->variant(k).samples();
+        // 1 ms frames of the sound's energy.
+        std::vector<double> frames;
+        for (std::size_t at = 0; at + kMs <= s.size(); at += kMs) {
+            double e = 0;
+            for (std::size_t i = at; i < at + kMs; ++i) e += s[i] * s[i];
+            frames.push_back(e);
+        }
+        // The snap: the loudest millisecond is one of the first three, and it is bright.
+        EXPECT_LT(std::distance(frames.begin(), std::max_element(frames.begin(), frames.end())), 3);
+        EXPECT_GT(meanFrequency(s.first(4 * kMs)), 4000.0);
+        // No thud: under 300 Hz (a one-pole lowpass) is a sliver of the energy.
+        double all = 0, low = 0, y = 0;
+        const double a = 1 - std::exp(-kTwoPiForTests * 300 / AudioClip::kSampleRate);
+        for (float x : s) y += a * (x - y), all += x * x, low += y * y;
+        EXPECT_LT(low / all, 0.1);
+        // The splintering: milliseconds after the snap that stand out from those around them.
+        int ticks = 0;
+        for (std::size_t f = 5; f + 2 < frames.size(); ++f)
+            if (frames[f] > 2 * frames[f - 2] && frames[f] > 2 * frames[f + 2] &&
+                frames[f] > 1e-4 * frames[0])
+                ++ticks;
+        EXPECT_GE(ticks, 20);
+    }
 }
 
 TEST(AudioClip, UnknownNamesGiveNullAndAreLoggedOnceEach) {
@@ -167,10 +261,35 @@ TEST(AudioClip, RepeatedSoundsVaryWithinBoundsInTheirOwnRepeatableSequence) {
             EXPECT_EQ(a[i].gain, b[i].gain);
         }
     }
+    // The named sounds pick a take on each play: every take is heard, never one twice running, and
+    // the order repeats for a fresh clip of the same name.
+    const auto takes = [](const std::string& name) {
+        const AudioClip clip(
+            name, [](int) { return std::vector<float>(10, 0.0f); }, 4, AudioClip::kSampleRate, false);
+        std::vector<int> out;
+        for (int i = 0; i < 60; ++i) out.push_back(clip.nextVariation().variant);
+        return out;
+    };
+    for (const std::string name : {"hit", "bonecrack", "ouch", "crash"}) {
+        SCOPED_TRACE(name);
+        const auto order = takes(name);
+        std::vector<int> heard(4, 0);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            ASSERT_GE(order[i], 0);
+            ASSERT_LT(order[i], 4);
+            ++heard[static_cast<std::size_t>(order[i])];
+            if (i > 0) {
+                EXPECT_NE(order[i], order[i - 1]) << i;
+            }
+        }
+        for (int count : heard) EXPECT_GE(count, 5);
+        EXPECT_EQ(takes(name), order);
+    }
     // Loops, the interface and the big one-offs always play as made.
     for (const std::string name : {"engine", "SawActive", "click", "explosion", "unknown"}) {
         const auto a = sequence(name);
-        EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](auto v) { return v.pitch == 1.0f && v.gain == 1.0f; }))
-            << name;
+        EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](auto v) {
+            return v.pitch == 1.0f && v.gain == 1.0f && v.variant == 0;
+        })) << name;
     }
 }

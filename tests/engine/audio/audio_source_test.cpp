@@ -8,6 +8,7 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -194,6 +195,27 @@ TEST_F(AudioFixture, AClipIsSynthesisedOnItsFirstPlayAndOnlyOnce) {
     // The game's own clips know whether they loop before they are made.
     EXPECT_TRUE(AudioClip::named("engine")->loops());
     EXPECT_FALSE(AudioClip::named("crash")->loops());
+}
+
+// A sound with takes plays another one each time, with its own small pitch change on top of the
+// source's pitch, and the take's buffer is what the device plays.
+TEST_F(AudioFixture, ARepeatedHitPlaysAnotherTakeEachTime) {
+    auto& source = makeSource("hit");
+    source.setPitch(2.0f);
+    const auto clip = AudioClip::named("hit");
+    std::vector<unsigned> takes;
+    for (int k = 0; k < clip->variants(); ++k) takes.push_back(clip->variant(k).deviceBuffer());
+    ALint last = -1;
+    for (int play = 0; play < 8; ++play) {
+        source.playOneShot(clip);
+        ALint buffer = 0;
+        alGetSourcei(source.deviceSource(), AL_BUFFER, &buffer);
+        EXPECT_NE(std::find(takes.begin(), takes.end(), static_cast<unsigned>(buffer)), takes.end()) << play;
+        EXPECT_NE(buffer, last) << play;
+        last = buffer;
+        EXPECT_NEAR(sourceFloat(source, AL_PITCH), 2.0f, 2.0f * 0.061f);
+        EXPECT_FLOAT_EQ(source.pitch(), 2.0f);
+    }
 }
 
 TEST_F(AudioFixture, PlayOnAwakeStartsWhenEnabledAndDisablingStops) {
