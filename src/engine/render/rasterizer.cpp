@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -76,6 +77,60 @@ struct Edge {
 
 bool above(glm::vec2 a, glm::vec2 b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
 
+// The rows of a convex outline, top to bottom, and on each the pixels whose centres lie inside.
+// The piece-by-piece fills and the one-pass feathered fill both walk outlines with this, so an
+// outline covers the same pixels whichever of them draws it.
+class ConvexRows {
+public:
+    explicit ConvexRows(std::span<const glm::vec2> pts) {
+        std::size_t top = 0, bottom = 0;
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            if (above(pts[i], pts[top])) top = i;
+            if (above(pts[bottom], pts[i])) bottom = i;
+        }
+        firstRow_ = firstCentreAtOrAfter(pts[top].y);
+        endRow_ = firstCentreAtOrAfter(pts[bottom].y);
+        a_ = Chain{pts, top, bottom, true};
+        b_ = Chain{pts, top, bottom, false};
+    }
+    int firstRow() const { return firstRow_; }
+    int endRow() const { return endRow_; }
+    // Pixels [x0, x1) on the row whose centre is yc; rows must come in increasing order.
+    [[gnu::always_inline]] void span(float yc, int& x0, int& x1) {
+        const float xa = a_.x(yc), xb = b_.x(yc);
+        x0 = firstCentreAtOrAfter(std::min(xa, xb));
+        x1 = firstCentreAtOrAfter(std::max(xa, xb));
+    }
+
+private:
+    // One way round the outline from the top vertex to the bottom one. It keeps the edge it is on,
+    // so a row costs one multiply-add per side.
+    struct Chain {
+        std::span<const glm::vec2> pts;
+        std::size_t at = 0;
+        std::size_t stop = 0;
+        bool forward = true;
+        Edge edge{{0, 0}, {0, 0}};
+        float edgeBottom = -1e30f;
+        std::size_t next(std::size_t i) const {
+            if (forward) return i + 1 == pts.size() ? 0 : i + 1;
+            return i == 0 ? pts.size() - 1 : i - 1;
+        }
+        // The chain's edge that spans row centre yc, computed exactly as a triangle would.
+        [[gnu::always_inline]] float x(float yc) {
+            if (yc < edgeBottom) return edge.x(yc);
+            while (at != stop && !(yc < pts[next(at)].y)) at = next(at);
+            if (at == stop) return pts[stop].x;
+            const glm::vec2 p = pts[at], q = pts[next(at)];
+            edge = above(p, q) ? Edge(p, q) : Edge(q, p);
+            edgeBottom = q.y;
+            return edge.x(yc);
+        }
+    };
+    Chain a_, b_;
+    int firstRow_ = 0, endRow_ = 0;
+};
+
 // A quantity that varies linearly over a triangle, as value at a point plus slopes.
 struct Plane {
     float at0 = 0, dx = 0, dy = 0;
@@ -117,6 +172,34 @@ Texel sample(const Image& img, float u, float v) {
         return top + (bottom - top) * ty;
     };
     return {mix(0), mix(1), mix(2), mix(3)};
+}
+
+// Rim pieces by the rows they touch: piece i of a rim is the quad between its solid and clear
+// lines from point i to i + 1. A row has a few; one with more than fit its slots is marked to
+// look at every piece (slower, and still right: see fillFeathered).
+constexpr int kRowSlots = 12;
+
+void rimPiecesByRow(const Rasterizer::Rim& rim, int rowStart, int rows, std::vector<int>& counts,
+                    std::vector<int>& slots) {
+    const std::size_t n = rim.ramps.size();
+    counts.assign(static_cast<std::size_t>(rows), 0);
+    if (slots.size() < static_cast<std::size_t>(rows) * kRowSlots)
+        slots.resize(static_cast<std::size_t>(rows) * kRowSlots);
+    int* count = counts.data();
+    int* slot = slots.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = i + 1 == n ? 0 : i + 1;
+        const glm::vec2 a = rim.solid[i], b = rim.solid[j], c = rim.clear[i], d = rim.clear[j];
+        const float lo = std::min(std::min(a.y, b.y), std::min(c.y, d.y));
+        const float hi = std::max(std::max(a.y, b.y), std::max(c.y, d.y));
+        const int r0 = std::max(firstCentreAtOrAfter(lo) - rowStart, 0);
+        const int r1 = std::min(firstCentreAtOrAfter(hi) - rowStart, rows);
+        for (int r = r0; r < r1; ++r) {
+            const int k = count[r];
+            if (k < kRowSlots) slot[r * kRowSlots + k] = static_cast<int>(i);
+            count[r] = k + 1;
+        }
+    }
 }
 
 } // namespace
@@ -175,47 +258,16 @@ void Rasterizer::drawTriangles(std::span<const CanvasVertex> vertices, std::span
 }
 
 template <typename SpanFn> void Rasterizer::scanConvex(std::span<const glm::vec2> pts, SpanFn&& span) {
-    const std::size_t n = pts.size();
-    if (n < 3) return;
-    std::size_t top = 0, bottom = 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if (above(pts[i], pts[top])) top = i;
-        if (above(pts[bottom], pts[i])) bottom = i;
-    }
-    const int rowStart = std::max(clipY0_, firstCentreAtOrAfter(pts[top].y));
-    const int rowEnd = std::min(clipY1_, firstCentreAtOrAfter(pts[bottom].y));
-    if (rowStart >= rowEnd) return;
-
-    // Two chains from the top vertex down to the bottom one, one each way round the outline. Each
-    // keeps the edge it is on, so a row costs one multiply-add per side.
-    struct Chain {
-        std::span<const glm::vec2> pts;
-        std::size_t at;
-        std::size_t stop;
-        bool forward;
-        Edge edge{{0, 0}, {0, 0}};
-        float edgeBottom = -1e30f;
-        std::size_t next(std::size_t i) const {
-            if (forward) return i + 1 == pts.size() ? 0 : i + 1;
-            return i == 0 ? pts.size() - 1 : i - 1;
-        }
-        // The chain's edge that spans row centre yc, computed exactly as a triangle would.
-        float x(float yc) {
-            if (yc < edgeBottom) return edge.x(yc);
-            while (at != stop && !(yc < pts[next(at)].y)) at = next(at);
-            if (at == stop) return pts[stop].x;
-            const glm::vec2 p = pts[at], q = pts[next(at)];
-            edge = above(p, q) ? Edge(p, q) : Edge(q, p);
-            edgeBottom = q.y;
-            return edge.x(yc);
-        }
-    };
-    Chain a{pts, top, bottom, true}, b{pts, top, bottom, false};
+    if (pts.size() < 3) return;
+    ConvexRows rows(pts);
+    const int rowStart = std::max(clipY0_, rows.firstRow());
+    const int rowEnd = std::min(clipY1_, rows.endRow());
     for (int row = rowStart; row < rowEnd; ++row) {
         const float yc = static_cast<float>(row) + 0.5f;
-        const float xa = a.x(yc), xb = b.x(yc);
-        const int x0 = std::max(clipX0_, firstCentreAtOrAfter(std::min(xa, xb)));
-        const int x1 = std::min(clipX1_, firstCentreAtOrAfter(std::max(xa, xb)));
+        int x0, x1;
+        rows.span(yc, x0, x1);
+        x0 = std::max(clipX0_, x0);
+        x1 = std::min(clipX1_, x1);
         if (x0 < x1) span(pixels_.data() + static_cast<std::size_t>(row) * width_, x0, x1, yc);
     }
 }
@@ -239,6 +291,131 @@ void Rasterizer::fillConvexRamp(std::span<const glm::vec2> pts, const std::array
         float a = alpha0 + slope.y * yc + slope.x * (static_cast<float>(x0) + 0.5f);
         for (int x = x0; x < x1; ++x, a += slope.x) blendOrStore(out[x], src, toByte(a));
     });
+}
+
+void Rasterizer::fillFeathered(const Rim& outer, const Rim* hole, const std::array<std::uint8_t, 4>& c) {
+    if (c[3] == 0 || outer.clear.size() < 3 || outer.solid.size() != outer.clear.size() ||
+        outer.ramps.size() != outer.clear.size())
+        return;
+    if (hole && (hole->clear.size() < 3 || hole->solid.size() != hole->clear.size() ||
+                 hole->ramps.size() != hole->clear.size()))
+        hole = nullptr;
+    ConvexRows clearRows(outer.clear), solidRows(outer.solid);
+    const int rowStart = std::max(clipY0_, clearRows.firstRow());
+    const int rowEnd = std::min(clipY1_, clearRows.endRow());
+    if (rowStart >= rowEnd) return;
+    const int rows = rowEnd - rowStart;
+    rimPiecesByRow(outer, rowStart, rows, rowFirst_, rowPieces_);
+    // A row with more pieces than its slots looks at all of them.
+    const std::size_t most = std::max(outer.ramps.size(), hole ? hole->ramps.size() : 0);
+    if (everyPiece_.size() < most) {
+        everyPiece_.resize(most);
+        for (std::size_t i = 0; i < most; ++i) everyPiece_[i] = static_cast<int>(i);
+    }
+    std::optional<ConvexRows> holeClearRows, holeSolidRows;
+    if (hole) {
+        holeClearRows.emplace(hole->clear);
+        holeSolidRows.emplace(hole->solid);
+        rimPiecesByRow(*hole, rowStart, rows, holeRowFirst_, holeRowPieces_);
+    }
+
+    const std::uint32_t src = packOpaque(c[0], c[1], c[2]);
+    const std::uint32_t full = c[3];
+    const glm::vec3* ramps = outer.ramps.data();
+    const glm::vec3* holeRamps = hole ? hole->ramps.data() : nullptr;
+
+    for (int row = rowStart; row < rowEnd; ++row) {
+        const float yc = static_cast<float>(row) + 0.5f;
+        int o0, o1;
+        clearRows.span(yc, o0, o1);
+        o0 = std::max(o0, clipX0_);
+        o1 = std::min(o1, clipX1_);
+        if (o0 >= o1) continue;
+        auto inRow = [&](int v) { return std::clamp(v, o0, o1); };
+        int s0 = o0, s1 = o0;
+        if (row >= solidRows.firstRow() && row < solidRows.endRow()) {
+            solidRows.span(yc, s0, s1);
+            s0 = inRow(s0);
+            s1 = std::max(inRow(s1), s0);
+        }
+        // Hole spans: g is where the hole's rim starts fading, h the hole itself.
+        int g0 = s0, g1 = s0, h0 = s0, h1 = s0;
+        if (hole && row >= holeSolidRows->firstRow() && row < holeSolidRows->endRow()) {
+            holeSolidRows->span(yc, g0, g1);
+            g0 = inRow(g0);
+            g1 = inRow(g1);
+            h0 = h1 = g0;
+            if (row >= holeClearRows->firstRow() && row < holeClearRows->endRow()) {
+                holeClearRows->span(yc, h0, h1);
+                h0 = inRow(h0);
+                h1 = inRow(h1);
+            }
+        }
+        std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * width_;
+        const std::size_t r = static_cast<std::size_t>(row - rowStart);
+        const int* pieces = rowPieces_.data() + r * kRowSlots;
+        int pieceCount = rowFirst_[r];
+        if (pieceCount > kRowSlots) {
+            pieces = everyPiece_.data();
+            pieceCount = static_cast<int>(outer.ramps.size());
+        }
+        const int* holePieces = hole ? holeRowPieces_.data() + r * kRowSlots : nullptr;
+        int holePieceCount = hole ? holeRowFirst_[r] : 0;
+        if (holePieceCount > kRowSlots) {
+            holePieces = everyPiece_.data();
+            holePieceCount = static_cast<int>(hole->ramps.size());
+        }
+
+        // A rim pixel takes the alpha of the rim piece it lies in, which for an outline whose
+        // pieces meet at its corners' bisectors is the lowest of the outline's alpha planes there
+        // (the highest of the hole's, whose planes grow away from it): so the pieces of the row
+        // need not be told apart.
+        auto rim = [&](int x0, int x1, bool outerRim, bool holeRim) {
+            for (int x = x0; x < x1; ++x) {
+                const float xc = static_cast<float>(x) + 0.5f;
+                float a = 1e30f;
+                if (outerRim)
+                    for (int k = 0; k < pieceCount; ++k) {
+                        const glm::vec3 p = ramps[pieces[k]];
+                        a = std::min(a, p.x + p.z * yc + p.y * xc);
+                    }
+                if (holeRim) {
+                    float ah = -1e30f;
+                    for (int k = 0; k < holePieceCount; ++k) {
+                        const glm::vec3 p = holeRamps[holePieces[k]];
+                        ah = std::max(ah, p.x + p.z * yc + p.y * xc);
+                    }
+                    a = std::min(a, ah);
+                }
+                blendOrStore(out[x], src, toByte(a));
+            }
+        };
+        auto solid = [&](int x0, int x1) {
+            if (full == 255)
+                std::fill(out + x0, out + x1, src);
+            else
+                for (int x = x0; x < x1; ++x) out[x] = over(out[x], src, full);
+        };
+
+        if (o0 <= s0 && s0 <= g0 && g0 <= h0 && h0 <= h1 && h1 <= g1 && g1 <= s1 && s1 <= o1) {
+            rim(o0, s0, true, false);
+            solid(s0, g0);
+            rim(g0, h0, false, true);
+            rim(h1, g1, false, true);
+            solid(g1, s1);
+            rim(s1, o1, true, false);
+            continue;
+        }
+        // Spans out of their usual order (a rim wider than the band it edges): pixel by pixel.
+        for (int x = o0; x < o1; ++x) {
+            if (h0 <= x && x < h1) continue;
+            const bool inSolid = s0 <= x && x < s1, inHoleRim = g0 <= x && x < g1;
+            if (inSolid && !inHoleRim)
+                solid(x, x + 1);
+            else
+                rim(x, x + 1, !inSolid, inHoleRim);
+        }
+    }
 }
 
 void Rasterizer::triangle(const CanvasVertex& va, const CanvasVertex& vb, const CanvasVertex& vc,
