@@ -6,6 +6,10 @@
 #include <cmath>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -53,6 +57,31 @@ std::uint32_t packOpaque(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
         dst = src;
     else if (a > 0u)
         dst = over(dst, src, a);
+}
+
+// One colour at one alpha over a run of pixels. With SSE2 (every x86-64) four opaque pixels at a
+// time in 16-bit lanes, with the same arithmetic and so the same bits as blend(); see-through
+// pixels, the tail, and other machines take the plain loop.
+void blendRun(std::uint32_t* p, std::uint32_t* end, std::uint32_t src, std::uint32_t a) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(255u - a));
+    const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), zero);
+    const __m128i srcTerm = _mm_add_epi16(_mm_mullo_epi16(s16, alpha), _mm_set1_epi16(128));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; end - p >= 4; p += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque)) != 0xFFFF) break;
+        auto mix = [&](__m128i d16) {
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, inv), srcTerm);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i lo = mix(_mm_unpacklo_epi8(d, zero)), hi = mix(_mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; p < end; ++p) *p = over(*p, src, a);
 }
 
 std::uint32_t toByte(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
@@ -300,20 +329,22 @@ void Rasterizer::fillFeathered(const Rim& outer, const Rim* hole, const std::arr
     if (hole && (hole->clear.size() < 3 || hole->solid.size() != hole->clear.size() ||
                  hole->ramps.size() != hole->clear.size()))
         hole = nullptr;
+    if (hole)
+        featherRows<true>(outer, hole, c);
+    else
+        featherRows<false>(outer, nullptr, c);
+}
+
+template <bool kHole>
+void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array<std::uint8_t, 4>& c) {
     ConvexRows clearRows(outer.clear), solidRows(outer.solid);
     const int rowStart = std::max(clipY0_, clearRows.firstRow());
     const int rowEnd = std::min(clipY1_, clearRows.endRow());
     if (rowStart >= rowEnd) return;
     const int rows = rowEnd - rowStart;
     rimPiecesByRow(outer, rowStart, rows, rowFirst_, rowPieces_);
-    // A row with more pieces than its slots looks at all of them.
-    const std::size_t most = std::max(outer.ramps.size(), hole ? hole->ramps.size() : 0);
-    if (everyPiece_.size() < most) {
-        everyPiece_.resize(most);
-        for (std::size_t i = 0; i < most; ++i) everyPiece_[i] = static_cast<int>(i);
-    }
     std::optional<ConvexRows> holeClearRows, holeSolidRows;
-    if (hole) {
+    if constexpr (kHole) {
         holeClearRows.emplace(hole->clear);
         holeSolidRows.emplace(hole->solid);
         rimPiecesByRow(*hole, rowStart, rows, holeRowFirst_, holeRowPieces_);
@@ -321,8 +352,43 @@ void Rasterizer::fillFeathered(const Rim& outer, const Rim* hole, const std::arr
 
     const std::uint32_t src = packOpaque(c[0], c[1], c[2]);
     const std::uint32_t full = c[3];
-    const glm::vec3* ramps = outer.ramps.data();
-    const glm::vec3* holeRamps = hole ? hole->ramps.data() : nullptr;
+    const int solidFirst = solidRows.firstRow(), solidEnd = solidRows.endRow();
+
+    // A rim pixel takes the alpha of the rim piece it lies in, which for an outline whose pieces
+    // meet at its corners' bisectors is the lowest of the outline's alpha planes there (the
+    // highest of the hole's, whose planes grow away from it): so the pieces of a row need not be
+    // told apart. Each plane is taken at the row's centre once: alpha(x) = base + slope × x.
+    struct Planes {
+        float base[kRowSlots];
+        float slope[kRowSlots];
+        int count = 0;
+        void take(std::span<const glm::vec3> ramps, const int* slots, int n, float yc) {
+            const bool all = n > kRowSlots;
+            count = all ? 0 : n;
+            for (int k = 0; k < n && k < kRowSlots; ++k) {
+                const glm::vec3 p = ramps[static_cast<std::size_t>(slots[k])];
+                base[k] = p.x + p.z * yc;
+                slope[k] = p.y;
+            }
+            every = all ? ramps : std::span<const glm::vec3>{};
+            rowY = yc;
+        }
+        [[gnu::always_inline]] float lowest(float xc) const {
+            float a = 1e30f;
+            for (int k = 0; k < count; ++k) a = std::min(a, base[k] + slope[k] * xc);
+            for (const glm::vec3& p : every) a = std::min(a, p.x + p.z * rowY + p.y * xc);
+            return a;
+        }
+        [[gnu::always_inline]] float highest(float xc) const {
+            float a = -1e30f;
+            for (int k = 0; k < count; ++k) a = std::max(a, base[k] + slope[k] * xc);
+            for (const glm::vec3& p : every) a = std::max(a, p.x + p.z * rowY + p.y * xc);
+            return a;
+        }
+        std::span<const glm::vec3> every;
+        float rowY = 0;
+    };
+    Planes outerPlanes, holePlanes;
 
     for (int row = rowStart; row < rowEnd; ++row) {
         const float yc = static_cast<float>(row) + 0.5f;
@@ -333,60 +399,20 @@ void Rasterizer::fillFeathered(const Rim& outer, const Rim* hole, const std::arr
         if (o0 >= o1) continue;
         auto inRow = [&](int v) { return std::clamp(v, o0, o1); };
         int s0 = o0, s1 = o0;
-        if (row >= solidRows.firstRow() && row < solidRows.endRow()) {
+        if (row >= solidFirst && row < solidEnd) {
             solidRows.span(yc, s0, s1);
             s0 = inRow(s0);
             s1 = std::max(inRow(s1), s0);
         }
-        // Hole spans: g is where the hole's rim starts fading, h the hole itself.
-        int g0 = s0, g1 = s0, h0 = s0, h1 = s0;
-        if (hole && row >= holeSolidRows->firstRow() && row < holeSolidRows->endRow()) {
-            holeSolidRows->span(yc, g0, g1);
-            g0 = inRow(g0);
-            g1 = inRow(g1);
-            h0 = h1 = g0;
-            if (row >= holeClearRows->firstRow() && row < holeClearRows->endRow()) {
-                holeClearRows->span(yc, h0, h1);
-                h0 = inRow(h0);
-                h1 = inRow(h1);
-            }
-        }
         std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * width_;
         const std::size_t r = static_cast<std::size_t>(row - rowStart);
-        const int* pieces = rowPieces_.data() + r * kRowSlots;
-        int pieceCount = rowFirst_[r];
-        if (pieceCount > kRowSlots) {
-            pieces = everyPiece_.data();
-            pieceCount = static_cast<int>(outer.ramps.size());
-        }
-        const int* holePieces = hole ? holeRowPieces_.data() + r * kRowSlots : nullptr;
-        int holePieceCount = hole ? holeRowFirst_[r] : 0;
-        if (holePieceCount > kRowSlots) {
-            holePieces = everyPiece_.data();
-            holePieceCount = static_cast<int>(hole->ramps.size());
-        }
+        outerPlanes.take(outer.ramps, rowPieces_.data() + r * kRowSlots, rowFirst_[r], yc);
 
-        // A rim pixel takes the alpha of the rim piece it lies in, which for an outline whose
-        // pieces meet at its corners' bisectors is the lowest of the outline's alpha planes there
-        // (the highest of the hole's, whose planes grow away from it): so the pieces of the row
-        // need not be told apart.
         auto rim = [&](int x0, int x1, bool outerRim, bool holeRim) {
             for (int x = x0; x < x1; ++x) {
                 const float xc = static_cast<float>(x) + 0.5f;
-                float a = 1e30f;
-                if (outerRim)
-                    for (int k = 0; k < pieceCount; ++k) {
-                        const glm::vec3 p = ramps[pieces[k]];
-                        a = std::min(a, p.x + p.z * yc + p.y * xc);
-                    }
-                if (holeRim) {
-                    float ah = -1e30f;
-                    for (int k = 0; k < holePieceCount; ++k) {
-                        const glm::vec3 p = holeRamps[holePieces[k]];
-                        ah = std::max(ah, p.x + p.z * yc + p.y * xc);
-                    }
-                    a = std::min(a, ah);
-                }
+                float a = outerRim ? outerPlanes.lowest(xc) : 1e30f;
+                if (holeRim) a = std::min(a, holePlanes.highest(xc));
                 blendOrStore(out[x], src, toByte(a));
             }
         };
@@ -394,26 +420,46 @@ void Rasterizer::fillFeathered(const Rim& outer, const Rim* hole, const std::arr
             if (full == 255)
                 std::fill(out + x0, out + x1, src);
             else
-                for (int x = x0; x < x1; ++x) out[x] = over(out[x], src, full);
+                blendRun(out + x0, out + x1, src, full);
         };
 
-        if (o0 <= s0 && s0 <= g0 && g0 <= h0 && h0 <= h1 && h1 <= g1 && g1 <= s1 && s1 <= o1) {
+        if constexpr (!kHole) {
             rim(o0, s0, true, false);
-            solid(s0, g0);
-            rim(g0, h0, false, true);
-            rim(h1, g1, false, true);
-            solid(g1, s1);
+            solid(s0, s1);
             rim(s1, o1, true, false);
-            continue;
-        }
-        // Spans out of their usual order (a rim wider than the band it edges): pixel by pixel.
-        for (int x = o0; x < o1; ++x) {
-            if (h0 <= x && x < h1) continue;
-            const bool inSolid = s0 <= x && x < s1, inHoleRim = g0 <= x && x < g1;
-            if (inSolid && !inHoleRim)
-                solid(x, x + 1);
-            else
-                rim(x, x + 1, !inSolid, inHoleRim);
+        } else {
+            // Hole spans: g is where the hole's rim starts fading, h the hole itself.
+            int g0 = s0, g1 = s0, h0 = s0, h1 = s0;
+            if (row >= holeSolidRows->firstRow() && row < holeSolidRows->endRow()) {
+                holeSolidRows->span(yc, g0, g1);
+                g0 = inRow(g0);
+                g1 = inRow(g1);
+                h0 = h1 = g0;
+                if (row >= holeClearRows->firstRow() && row < holeClearRows->endRow()) {
+                    holeClearRows->span(yc, h0, h1);
+                    h0 = inRow(h0);
+                    h1 = inRow(h1);
+                }
+            }
+            holePlanes.take(hole->ramps, holeRowPieces_.data() + r * kRowSlots, holeRowFirst_[r], yc);
+            if (o0 <= s0 && s0 <= g0 && g0 <= h0 && h0 <= h1 && h1 <= g1 && g1 <= s1 && s1 <= o1) {
+                rim(o0, s0, true, false);
+                solid(s0, g0);
+                rim(g0, h0, false, true);
+                rim(h1, g1, false, true);
+                solid(g1, s1);
+                rim(s1, o1, true, false);
+                continue;
+            }
+            // Spans out of their usual order (a rim wider than the band it edges): pixel by pixel.
+            for (int x = o0; x < o1; ++x) {
+                if (h0 <= x && x < h1) continue;
+                const bool inSolid = s0 <= x && x < s1, inHoleRim = g0 <= x && x < g1;
+                if (inSolid && !inHoleRim)
+                    solid(x, x + 1);
+                else
+                    rim(x, x + 1, !inSolid, inHoleRim);
+            }
         }
     }
 }

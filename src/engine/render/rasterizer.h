@@ -71,6 +71,8 @@ public:
 
 private:
     template <typename SpanFn> void scanConvex(std::span<const glm::vec2> outline, SpanFn&& span);
+    template <bool kHole>
+    void featherRows(const Rim& outer, const Rim* hole, const std::array<std::uint8_t, 4>& rgba);
     void triangle(const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c, const Image* texture);
 
     int width_ = 0;
@@ -81,7 +83,6 @@ private:
     // allocating once warmed up.
     std::vector<int> rowFirst_, rowPieces_;
     std::vector<int> holeRowFirst_, holeRowPieces_;
-    std::vector<int> everyPiece_;
 };
 
 } // namespace engine
