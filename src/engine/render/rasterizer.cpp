@@ -60,8 +60,8 @@ std::uint32_t packOpaque(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
 }
 
 // One colour at one alpha over a run of pixels. With SSE2 (every x86-64) four opaque pixels at a
-// time in 16-bit lanes, with the same arithmetic and so the same bits as blend(); see-through
-// pixels, the tail, and other machines take the plain loop.
+// time in 16-bit lanes, with the same arithmetic and so the same bits as blend(); a group with a
+// see-through pixel, the tail, and other machines take the plain loop.
 void blendRun(std::uint32_t* p, std::uint32_t* end, std::uint32_t src, std::uint32_t a) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -72,7 +72,10 @@ void blendRun(std::uint32_t* p, std::uint32_t* end, std::uint32_t src, std::uint
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; end - p >= 4; p += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque)) != 0xFFFF) break;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque)) != 0xFFFF) {
+            for (int k = 0; k < 4; ++k) p[k] = over(p[k], src, a);
+            continue;
+        }
         auto mix = [&](__m128i d16) {
             __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, inv), srcTerm);
             return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
