@@ -130,9 +130,16 @@ public:
     // Pixels [x0, x1) on the row whose centre is yc; rows must come in increasing order.
     [[gnu::always_inline]] void span(float yc, int& x0, int& x1) {
         const float xa = a_.x(yc), xb = b_.x(yc);
+        forwardLeft_ = xa <= xb;
         x0 = firstCentreAtOrAfter(std::min(xa, xb));
         x1 = firstCentreAtOrAfter(std::max(xa, xb));
     }
+    // The edges the two sides were on at the last span, as the index of their first point going
+    // forward round the outline (edge i runs from point i to i + 1), left side first.
+    std::size_t leftEdge() const { return forwardLeft_ ? forwardEdge() : backwardEdge(); }
+    std::size_t rightEdge() const { return forwardLeft_ ? backwardEdge() : forwardEdge(); }
+    std::size_t forwardEdge() const { return a_.at; }
+    std::size_t backwardEdge() const { return b_.at == 0 ? b_.pts.size() - 1 : b_.at - 1; }
 
 private:
     // One way round the outline from the top vertex to the bottom one. It keeps the edge it is on,
@@ -161,6 +168,7 @@ private:
     };
     Chain a_, b_;
     int firstRow_ = 0, endRow_ = 0;
+    bool forwardLeft_ = true;
 };
 
 // A quantity that varies linearly over a triangle, as value at a point plus slopes.
@@ -345,7 +353,7 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
     const int rowEnd = std::min(clipY1_, clearRows.endRow());
     if (rowStart >= rowEnd) return;
     const int rows = rowEnd - rowStart;
-    rimPiecesByRow(outer, rowStart, rows, rowFirst_, rowPieces_);
+    if constexpr (kHole) rimPiecesByRow(outer, rowStart, rows, rowFirst_, rowPieces_);
     std::optional<ConvexRows> holeClearRows, holeSolidRows;
     if constexpr (kHole) {
         holeClearRows.emplace(hole->clear);
@@ -376,6 +384,31 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
             every = all ? ramps : std::span<const glm::vec3>{};
             rowY = yc;
         }
+        // Edges first, first + 1, ... (count of them, round the outline).
+        void takeRange(std::span<const glm::vec3> ramps, std::size_t first, std::size_t count, float yc) {
+            const std::size_t n = ramps.size();
+            const bool all = count > static_cast<std::size_t>(kRowSlots);
+            this->count = all ? 0 : static_cast<int>(count);
+            for (std::size_t k = 0, i = first; k < count && !all; ++k, i = i + 1 == n ? 0 : i + 1) {
+                const glm::vec3 p = ramps[i];
+                base[k] = p.x + p.z * yc;
+                slope[k] = p.y;
+            }
+            every = all ? ramps : std::span<const glm::vec3>{};
+            rowY = yc;
+        }
+        // The edges between i and j the short way round, both included.
+        void takeBetween(std::span<const glm::vec3> ramps, std::size_t i, std::size_t j, float yc) {
+            const std::size_t n = ramps.size();
+            const std::size_t d = (j + n - i) % n, e = n - d;
+            // A side never spans half the outline; a tiny one might come close, then take all.
+            if (std::min(d, e) * 4 > n)
+                takeRange(ramps, 0, n, yc);
+            else if (d <= e)
+                takeRange(ramps, i, d + 1, yc);
+            else
+                takeRange(ramps, j, e + 1, yc);
+        }
         [[gnu::always_inline]] float lowest(float xc) const {
             float a = 1e30f;
             for (int k = 0; k < count; ++k) a = std::min(a, base[k] + slope[k] * xc);
@@ -391,7 +424,7 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
         std::span<const glm::vec3> every;
         float rowY = 0;
     };
-    Planes outerPlanes, holePlanes;
+    Planes outerPlanes, holePlanes, rightPlanes;
 
     for (int row = rowStart; row < rowEnd; ++row) {
         const float yc = static_cast<float>(row) + 0.5f;
@@ -402,14 +435,30 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
         if (o0 >= o1) continue;
         auto inRow = [&](int v) { return std::clamp(v, o0, o1); };
         int s0 = o0, s1 = o0;
-        if (row >= solidFirst && row < solidEnd) {
+        const bool solidRow = row >= solidFirst && row < solidEnd;
+        if (solidRow) {
             solidRows.span(yc, s0, s1);
             s0 = inRow(s0);
             s1 = std::max(inRow(s1), s0);
         }
         std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * width_;
         const std::size_t r = static_cast<std::size_t>(row - rowStart);
-        outerPlanes.take(outer.ramps, rowPieces_.data() + r * kRowSlots, rowFirst_[r], yc);
+        if constexpr (kHole) {
+            outerPlanes.take(outer.ramps, rowPieces_.data() + r * kRowSlots, rowFirst_[r], yc);
+        } else if (solidRow) {
+            // A side's rim pixels lie in the pieces between the edge the outer line is on and
+            // the edge the inner line is on.
+            outerPlanes.takeBetween(outer.ramps, clearRows.leftEdge(), solidRows.leftEdge(), yc);
+            rightPlanes.takeBetween(outer.ramps, clearRows.rightEdge(), solidRows.rightEdge(), yc);
+        } else {
+            // Above or below the inner line the row runs over the top (or the bottom) of the rim.
+            const std::size_t n = outer.ramps.size(), fwd = clearRows.forwardEdge(),
+                              bwd = clearRows.backwardEdge();
+            if (row < solidFirst)
+                outerPlanes.takeRange(outer.ramps, bwd, (fwd + n - bwd) % n + 1, yc);
+            else
+                outerPlanes.takeRange(outer.ramps, fwd, (bwd + n - fwd) % n + 1, yc);
+        }
 
         auto rim = [&](int x0, int x1, bool outerRim, bool holeRim) {
             for (int x = x0; x < x1; ++x) {
@@ -427,9 +476,13 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
         };
 
         if constexpr (!kHole) {
-            rim(o0, s0, true, false);
+            auto rimOf = [&](int x0, int x1, const Planes& planes) {
+                for (int x = x0; x < x1; ++x)
+                    blendOrStore(out[x], src, toByte(planes.lowest(static_cast<float>(x) + 0.5f)));
+            };
+            rimOf(o0, s0, outerPlanes);
             solid(s0, s1);
-            rim(s1, o1, true, false);
+            rimOf(s1, o1, solidRow ? rightPlanes : outerPlanes);
         } else {
             // Hole spans: g is where the hole's rim starts fading, h the hole itself.
             int g0 = s0, g1 = s0, h0 = s0, h1 = s0;

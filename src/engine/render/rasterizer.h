@@ -55,8 +55,8 @@ public:
     // where alpha reaches 0, `outer.solid` moved in to where it is full, and `outer.ramps[i]` the
     // alpha plane (a0, slope.x, slope.y: alpha(p) = a0 + dot(p, slope)) of the rim piece between
     // points i and i + 1. An optional hole has the same three, its rim fading towards the hole.
-    // It covers the pixels, with the alphas, that fillConvex of the solid outline and
-    // fillConvexRamp of each rim piece would, when the rim pieces meet at the bisectors of the
+    // It covers the pixels, with the alphas to a rounding step, that fillConvex of the solid
+    // outline and fillConvexRamp of each rim piece would, when the pieces meet at the bisectors of the
     // outline's corners (no corner cut short, no edge turned over by moving it in); a caller
     // whose outline is not like that draws it in pieces.
     struct Rim {
