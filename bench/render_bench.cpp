@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace engine;
 
@@ -82,6 +83,9 @@ void BM_RenderFrame(benchmark::State& state) {
         canvas.finish();
         benchmark::ClobberMemory();
     }
+    // RENDER_BENCH_PNG=file keeps the frame, so a change to the rasteriser can be checked pixel by
+    // pixel against the frame the code before it drew.
+    if (const char* png = std::getenv("RENDER_BENCH_PNG")) canvas.savePng(png);
     state.counters["triangles"] = canvas.stats().triangles;
     state.counters["drawables"] = scene.system<Renderer>().drawnLastFrame();
 }

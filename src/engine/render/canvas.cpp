@@ -220,15 +220,42 @@ void Canvas::fillVerticalGradient(Color top, Color bottom, std::optional<PixelRe
     }
 }
 
+namespace {
+
+// The alpha plane of a feathered rim piece: full alpha on the edge moved h inwards, none on the
+// edge moved h outwards, linear across (a0, slope.x, slope.y).
+glm::vec3 rampPlane(glm::vec2 edgePoint, glm::vec2 outward, float h, float full) {
+    const float k = -full / (2.0f * h);
+    const glm::vec2 slope = outward * k;
+    return {full * 0.5f - k * glm::dot(edgePoint, outward), slope.x, slope.y};
+}
+
+// Whether a feathered outline's rim pieces meet along the bisectors of its corners, so that the
+// one-pass fill draws it as the pieces would: no corner so sharp that its mitre was cut short,
+// and no edge that moving it in by half the feather turned over (an outline thinner than that).
+bool rimMeetsAtBisectors(std::span<const glm::vec2> outline, std::span<const glm::vec2> solid,
+                         std::span<const glm::vec3> ramps) {
+    const std::size_t n = outline.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = i + 1 == n ? 0 : i + 1;
+        // The slopes are the edges' normals, all scaled alike: a turn over 120 degrees at a corner
+        // is where its mitre would be longer than twice the rim.
+        const glm::vec2 a(ramps[i].y, ramps[i].z), b(ramps[j].y, ramps[j].z);
+        if (!(glm::dot(a, b) > -0.49f * glm::dot(a, a))) return false;
+        if (!(glm::dot(solid[j] - solid[i], outline[j] - outline[i]) > 0.0f)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Canvas::rampQuad(glm::vec2 inA, glm::vec2 inB, glm::vec2 outB, glm::vec2 outA, glm::vec2 edgePoint,
                       glm::vec2 outward, float h, const std::array<std::uint8_t, 4>& rgba) {
     // Full alpha on the inner line, none on the outer one, linear across: the lines are the
     // edge moved h in and h out, so alpha is a plane and one convex fill draws the quad.
     const std::array<glm::vec2, 4> quad{inA, inB, outB, outA};
-    const float full = rgba[3];
-    const float k = -full / (2.0f * h);
-    raster_->fillConvexRamp(quad, {rgba[0], rgba[1], rgba[2]}, full * 0.5f - k * glm::dot(edgePoint, outward),
-                            outward * k);
+    const glm::vec3 p = rampPlane(edgePoint, outward, h, rgba[3]);
+    raster_->fillConvexRamp(quad, {rgba[0], rgba[1], rgba[2]}, p.x, {p.y, p.z});
 }
 
 void Canvas::fillConvex(std::span<const glm::vec2> outline, Color color, float feather) {
@@ -261,16 +288,28 @@ void Canvas::fillConvex(std::span<const glm::vec2> outline, Color color, float f
             scratchC_[i] = scratchA_[i] - scratchB_[i] * h;
             scratchC_[n + i] = scratchA_[i] + scratchB_[i] * h;
         }
-        raster_->fillConvex(std::span<const glm::vec2>(scratchC_.data(), n), full);
+        const std::span<const glm::vec2> solid(scratchC_.data(), n), clearLine(scratchC_.data() + n, n);
         const float orient = signedArea(scratchA_) >= 0.0f ? 1.0f : -1.0f;
+        ramps_.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t j = (i + 1) % n;
             const glm::vec2 d = scratchA_[j] - scratchA_[i];
             const glm::vec2 outward = orient * glm::vec2(d.y, -d.x) / std::sqrt(glm::dot(d, d));
-            rampQuad(scratchC_[i], scratchC_[j], scratchC_[n + j], scratchC_[n + i], scratchA_[i], outward, h,
-                     full);
+            ramps_[i] = rampPlane(scratchA_[i], outward, h, full[3]);
         }
         stats_.triangles += static_cast<int>(3 * n);
+        // One pass over the rows when it draws the same; the pieces otherwise.
+        if (rimMeetsAtBisectors(scratchA_, solid, ramps_)) {
+            raster_->fillFeathered({clearLine, solid, ramps_}, nullptr, full);
+            return;
+        }
+        raster_->fillConvex(solid, full);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            const glm::vec3 p = ramps_[i];
+            const std::array<glm::vec2, 4> quad{solid[i], solid[j], clearLine[j], clearLine[i]};
+            raster_->fillConvexRamp(quad, {full[0], full[1], full[2]}, p.x, {p.y, p.z});
+        }
         return;
     }
     const int base = static_cast<int>(vertices_.size());
@@ -289,6 +328,47 @@ void Canvas::fillConvex(std::span<const glm::vec2> outline, Color color, float f
     }
 }
 
+bool Canvas::fillBandInOnePass(std::span<const glm::vec2> outer, std::span<const glm::vec2> inner, float h,
+                               const std::array<std::uint8_t, 4>& full) {
+    const std::size_t n = outer.size();
+    // Outer rim: solid | clear, then the hole's: solid | clear, each n points (scratchB_ and
+    // scratchC_ hold the two outlines' normals).
+    bandLines_.resize(4 * n);
+    ramps_.resize(2 * n);
+    const std::span<glm::vec2> outerSolid(bandLines_.data(), n), outerClear(bandLines_.data() + n, n),
+        holeSolid(bandLines_.data() + 2 * n, n), holeClear(bandLines_.data() + 3 * n, n);
+    const std::span<glm::vec3> outerRamps(ramps_.data(), n), holeRamps(ramps_.data() + n, n);
+    const float orientOuter = signedArea(outer) >= 0.0f ? 1.0f : -1.0f;
+    const float orientInner = signedArea(inner) >= 0.0f ? 1.0f : -1.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        outerSolid[i] = outer[i] - scratchB_[i] * h;
+        outerClear[i] = outer[i] + scratchB_[i] * h;
+        holeSolid[i] = inner[i] + scratchC_[i] * h;
+        holeClear[i] = inner[i] - scratchC_[i] * h;
+        // The band must keep some solid width everywhere for its spans to come in order.
+        if (!(glm::dot(outerSolid[i] - holeSolid[i], outer[i] - inner[i]) > 0.0f)) return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        const glm::vec2 dOuter = outer[j] - outer[i], dInner = inner[j] - inner[i];
+        const float lo = glm::dot(dOuter, dOuter), li = glm::dot(dInner, dInner);
+        if (!(lo > 0.0f) || !(li > 0.0f)) return false;
+        outerRamps[i] =
+            rampPlane(outer[i], orientOuter * glm::vec2(dOuter.y, -dOuter.x) / std::sqrt(lo), h, full[3]);
+        // The inner rim fades towards the hole, the way its outline's normals point inwards.
+        holeRamps[i] =
+            rampPlane(inner[i], -orientInner * glm::vec2(dInner.y, -dInner.x) / std::sqrt(li), h, full[3]);
+    }
+    // Seen from the hole, the hole's rim is an outline of its own whose inside is the hole.
+    if (!rimMeetsAtBisectors(outer, outerSolid, outerRamps) ||
+        !rimMeetsAtBisectors(inner, holeClear, holeRamps))
+        return false;
+    const Rasterizer::Rim outerRim{outerClear, outerSolid, outerRamps},
+        holeRim{holeClear, holeSolid, holeRamps};
+    raster_->fillFeathered(outerRim, &holeRim, full);
+    return true;
+}
+
 void Canvas::fillBand(std::span<const glm::vec2> outer, std::span<const glm::vec2> inner, Color color,
                       float feather) {
     if (color.a <= 0.0f || outer.size() != inner.size() || outer.size() < 3) return;
@@ -301,6 +381,10 @@ void Canvas::fillBand(std::span<const glm::vec2> outer, std::span<const glm::vec
     const float h = std::max(feather, 0.0f) * 0.5f;
     if (raster_) {
         flush();
+        if (h > 0.0f && fillBandInOnePass(outer, inner, h, full)) {
+            stats_.triangles += static_cast<int>(6 * n);
+            return;
+        }
         const float orientOuter = signedArea(outer) >= 0.0f ? 1.0f : -1.0f;
         const float orientInner = signedArea(inner) >= 0.0f ? 1.0f : -1.0f;
         for (std::size_t i = 0; i < n; ++i) {

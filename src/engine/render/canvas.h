@@ -122,6 +122,10 @@ private:
     // (inA, inB) and h outwards (outB, outA).
     void rampQuad(glm::vec2 inA, glm::vec2 inB, glm::vec2 outB, glm::vec2 outA, glm::vec2 edgePoint,
                   glm::vec2 outward, float h, const std::array<std::uint8_t, 4>& rgba);
+    // A feathered band drawn by the rasteriser in one pass over its rows; false (nothing drawn)
+    // when its rims do not meet as the one-pass fill needs, and the pieces must draw it.
+    bool fillBandInOnePass(std::span<const glm::vec2> outer, std::span<const glm::vec2> inner, float h,
+                           const std::array<std::uint8_t, 4>& full);
     void addTriangle(int a, int b, int c);
     SDL_Texture* textureFor(const Image& image);
 
@@ -133,6 +137,9 @@ private:
     std::vector<glm::vec2> scratchA_, scratchB_, scratchC_;
     // The outline a primitive builds before it is filled (kept apart from the fill's scratch).
     std::vector<glm::vec2> shapeOutline_;
+    // A rim's alpha planes and a band's four lines, for the rasteriser's one-pass fill.
+    std::vector<glm::vec3> ramps_;
+    std::vector<glm::vec2> bandLines_;
     std::vector<std::unique_ptr<CachedTexture>> textures_;
     Stats stats_;
 };

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -54,6 +59,34 @@ std::uint32_t packOpaque(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
         dst = over(dst, src, a);
 }
 
+// One colour at one alpha over a run of pixels. With SSE2 (every x86-64) four opaque pixels at a
+// time in 16-bit lanes, with the same arithmetic and so the same bits as blend(); a group with a
+// see-through pixel, the tail, and other machines take the plain loop.
+void blendRun(std::uint32_t* p, std::uint32_t* end, std::uint32_t src, std::uint32_t a) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(255u - a));
+    const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), zero);
+    const __m128i srcTerm = _mm_add_epi16(_mm_mullo_epi16(s16, alpha), _mm_set1_epi16(128));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; end - p >= 4; p += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque)) != 0xFFFF) {
+            for (int k = 0; k < 4; ++k) p[k] = over(p[k], src, a);
+            continue;
+        }
+        auto mix = [&](__m128i d16) {
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, inv), srcTerm);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i lo = mix(_mm_unpacklo_epi8(d, zero)), hi = mix(_mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; p < end; ++p) *p = over(*p, src, a);
+}
+
 std::uint32_t toByte(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
 // Pixels whose centres lie at or right of x (the same as std::ceil(x - 0.5) for the range a
@@ -75,6 +108,68 @@ struct Edge {
 };
 
 bool above(glm::vec2 a, glm::vec2 b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+
+// The rows of a convex outline, top to bottom, and on each the pixels whose centres lie inside.
+// The piece-by-piece fills and the one-pass feathered fill both walk outlines with this, so an
+// outline covers the same pixels whichever of them draws it.
+class ConvexRows {
+public:
+    explicit ConvexRows(std::span<const glm::vec2> pts) {
+        std::size_t top = 0, bottom = 0;
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            if (above(pts[i], pts[top])) top = i;
+            if (above(pts[bottom], pts[i])) bottom = i;
+        }
+        firstRow_ = firstCentreAtOrAfter(pts[top].y);
+        endRow_ = firstCentreAtOrAfter(pts[bottom].y);
+        a_ = Chain{pts, top, bottom, true};
+        b_ = Chain{pts, top, bottom, false};
+    }
+    int firstRow() const { return firstRow_; }
+    int endRow() const { return endRow_; }
+    // Pixels [x0, x1) on the row whose centre is yc; rows must come in increasing order.
+    [[gnu::always_inline]] void span(float yc, int& x0, int& x1) {
+        const float xa = a_.x(yc), xb = b_.x(yc);
+        forwardLeft_ = xa <= xb;
+        x0 = firstCentreAtOrAfter(std::min(xa, xb));
+        x1 = firstCentreAtOrAfter(std::max(xa, xb));
+    }
+    // The edges the two sides were on at the last span, as the index of their first point going
+    // forward round the outline (edge i runs from point i to i + 1), left side first.
+    std::size_t leftEdge() const { return forwardLeft_ ? forwardEdge() : backwardEdge(); }
+    std::size_t rightEdge() const { return forwardLeft_ ? backwardEdge() : forwardEdge(); }
+    std::size_t forwardEdge() const { return a_.at; }
+    std::size_t backwardEdge() const { return b_.at == 0 ? b_.pts.size() - 1 : b_.at - 1; }
+
+private:
+    // One way round the outline from the top vertex to the bottom one. It keeps the edge it is on,
+    // so a row costs one multiply-add per side.
+    struct Chain {
+        std::span<const glm::vec2> pts;
+        std::size_t at = 0;
+        std::size_t stop = 0;
+        bool forward = true;
+        Edge edge{{0, 0}, {0, 0}};
+        float edgeBottom = -1e30f;
+        std::size_t next(std::size_t i) const {
+            if (forward) return i + 1 == pts.size() ? 0 : i + 1;
+            return i == 0 ? pts.size() - 1 : i - 1;
+        }
+        // The chain's edge that spans row centre yc, computed exactly as a triangle would.
+        [[gnu::always_inline]] float x(float yc) {
+            if (yc < edgeBottom) return edge.x(yc);
+            while (at != stop && !(yc < pts[next(at)].y)) at = next(at);
+            if (at == stop) return pts[stop].x;
+            const glm::vec2 p = pts[at], q = pts[next(at)];
+            edge = above(p, q) ? Edge(p, q) : Edge(q, p);
+            edgeBottom = q.y;
+            return edge.x(yc);
+        }
+    };
+    Chain a_, b_;
+    int firstRow_ = 0, endRow_ = 0;
+    bool forwardLeft_ = true;
+};
 
 // A quantity that varies linearly over a triangle, as value at a point plus slopes.
 struct Plane {
@@ -117,6 +212,34 @@ Texel sample(const Image& img, float u, float v) {
         return top + (bottom - top) * ty;
     };
     return {mix(0), mix(1), mix(2), mix(3)};
+}
+
+// Rim pieces by the rows they touch: piece i of a rim is the quad between its solid and clear
+// lines from point i to i + 1. A row has a few; one with more than fit its slots is marked to
+// look at every piece (slower, and still right: see fillFeathered).
+constexpr int kRowSlots = 12;
+
+void rimPiecesByRow(const Rasterizer::Rim& rim, int rowStart, int rows, std::vector<int>& counts,
+                    std::vector<int>& slots) {
+    const std::size_t n = rim.ramps.size();
+    counts.assign(static_cast<std::size_t>(rows), 0);
+    if (slots.size() < static_cast<std::size_t>(rows) * kRowSlots)
+        slots.resize(static_cast<std::size_t>(rows) * kRowSlots);
+    int* count = counts.data();
+    int* slot = slots.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = i + 1 == n ? 0 : i + 1;
+        const glm::vec2 a = rim.solid[i], b = rim.solid[j], c = rim.clear[i], d = rim.clear[j];
+        const float lo = std::min(std::min(a.y, b.y), std::min(c.y, d.y));
+        const float hi = std::max(std::max(a.y, b.y), std::max(c.y, d.y));
+        const int r0 = std::max(firstCentreAtOrAfter(lo) - rowStart, 0);
+        const int r1 = std::min(firstCentreAtOrAfter(hi) - rowStart, rows);
+        for (int r = r0; r < r1; ++r) {
+            const int k = count[r];
+            if (k < kRowSlots) slot[r * kRowSlots + k] = static_cast<int>(i);
+            count[r] = k + 1;
+        }
+    }
 }
 
 } // namespace
@@ -175,47 +298,16 @@ void Rasterizer::drawTriangles(std::span<const CanvasVertex> vertices, std::span
 }
 
 template <typename SpanFn> void Rasterizer::scanConvex(std::span<const glm::vec2> pts, SpanFn&& span) {
-    const std::size_t n = pts.size();
-    if (n < 3) return;
-    std::size_t top = 0, bottom = 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if (above(pts[i], pts[top])) top = i;
-        if (above(pts[bottom], pts[i])) bottom = i;
-    }
-    const int rowStart = std::max(clipY0_, firstCentreAtOrAfter(pts[top].y));
-    const int rowEnd = std::min(clipY1_, firstCentreAtOrAfter(pts[bottom].y));
-    if (rowStart >= rowEnd) return;
-
-    // Two chains from the top vertex down to the bottom one, one each way round the outline. Each
-    // keeps the edge it is on, so a row costs one multiply-add per side.
-    struct Chain {
-        std::span<const glm::vec2> pts;
-        std::size_t at;
-        std::size_t stop;
-        bool forward;
-        Edge edge{{0, 0}, {0, 0}};
-        float edgeBottom = -1e30f;
-        std::size_t next(std::size_t i) const {
-            if (forward) return i + 1 == pts.size() ? 0 : i + 1;
-            return i == 0 ? pts.size() - 1 : i - 1;
-        }
-        // The chain's edge that spans row centre yc, computed exactly as a triangle would.
-        float x(float yc) {
-            if (yc < edgeBottom) return edge.x(yc);
-            while (at != stop && !(yc < pts[next(at)].y)) at = next(at);
-            if (at == stop) return pts[stop].x;
-            const glm::vec2 p = pts[at], q = pts[next(at)];
-            edge = above(p, q) ? Edge(p, q) : Edge(q, p);
-            edgeBottom = q.y;
-            return edge.x(yc);
-        }
-    };
-    Chain a{pts, top, bottom, true}, b{pts, top, bottom, false};
+    if (pts.size() < 3) return;
+    ConvexRows rows(pts);
+    const int rowStart = std::max(clipY0_, rows.firstRow());
+    const int rowEnd = std::min(clipY1_, rows.endRow());
     for (int row = rowStart; row < rowEnd; ++row) {
         const float yc = static_cast<float>(row) + 0.5f;
-        const float xa = a.x(yc), xb = b.x(yc);
-        const int x0 = std::max(clipX0_, firstCentreAtOrAfter(std::min(xa, xb)));
-        const int x1 = std::min(clipX1_, firstCentreAtOrAfter(std::max(xa, xb)));
+        int x0, x1;
+        rows.span(yc, x0, x1);
+        x0 = std::max(clipX0_, x0);
+        x1 = std::min(clipX1_, x1);
         if (x0 < x1) span(pixels_.data() + static_cast<std::size_t>(row) * width_, x0, x1, yc);
     }
 }
@@ -239,6 +331,193 @@ void Rasterizer::fillConvexRamp(std::span<const glm::vec2> pts, const std::array
         float a = alpha0 + slope.y * yc + slope.x * (static_cast<float>(x0) + 0.5f);
         for (int x = x0; x < x1; ++x, a += slope.x) blendOrStore(out[x], src, toByte(a));
     });
+}
+
+void Rasterizer::fillFeathered(const Rim& outer, const Rim* hole, const std::array<std::uint8_t, 4>& c) {
+    if (c[3] == 0 || outer.clear.size() < 3 || outer.solid.size() != outer.clear.size() ||
+        outer.ramps.size() != outer.clear.size())
+        return;
+    if (hole && (hole->clear.size() < 3 || hole->solid.size() != hole->clear.size() ||
+                 hole->ramps.size() != hole->clear.size()))
+        hole = nullptr;
+    if (hole)
+        featherRows<true>(outer, hole, c);
+    else
+        featherRows<false>(outer, nullptr, c);
+}
+
+template <bool kHole>
+void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array<std::uint8_t, 4>& c) {
+    ConvexRows clearRows(outer.clear), solidRows(outer.solid);
+    const int rowStart = std::max(clipY0_, clearRows.firstRow());
+    const int rowEnd = std::min(clipY1_, clearRows.endRow());
+    if (rowStart >= rowEnd) return;
+    const int rows = rowEnd - rowStart;
+    if constexpr (kHole) rimPiecesByRow(outer, rowStart, rows, rowFirst_, rowPieces_);
+    std::optional<ConvexRows> holeClearRows, holeSolidRows;
+    if constexpr (kHole) {
+        holeClearRows.emplace(hole->clear);
+        holeSolidRows.emplace(hole->solid);
+        rimPiecesByRow(*hole, rowStart, rows, holeRowFirst_, holeRowPieces_);
+    }
+
+    const std::uint32_t src = packOpaque(c[0], c[1], c[2]);
+    const std::uint32_t full = c[3];
+    const int solidFirst = solidRows.firstRow(), solidEnd = solidRows.endRow();
+
+    // A rim pixel takes the alpha of the rim piece it lies in, which for an outline whose pieces
+    // meet at its corners' bisectors is the lowest of the outline's alpha planes there (the
+    // highest of the hole's, whose planes grow away from it): so the pieces of a row need not be
+    // told apart. Each plane is taken at the row's centre once: alpha(x) = base + slope × x.
+    struct Planes {
+        float base[kRowSlots];
+        float slope[kRowSlots];
+        int count = 0;
+        void take(std::span<const glm::vec3> ramps, const int* slots, int n, float yc) {
+            const bool all = n > kRowSlots;
+            count = all ? 0 : n;
+            for (int k = 0; k < n && k < kRowSlots; ++k) {
+                const glm::vec3 p = ramps[static_cast<std::size_t>(slots[k])];
+                base[k] = p.x + p.z * yc;
+                slope[k] = p.y;
+            }
+            every = all ? ramps : std::span<const glm::vec3>{};
+            rowY = yc;
+        }
+        // Edges first, first + 1, ... (count of them, round the outline).
+        void takeRange(std::span<const glm::vec3> ramps, std::size_t first, std::size_t count, float yc) {
+            const std::size_t n = ramps.size();
+            const bool all = count > static_cast<std::size_t>(kRowSlots);
+            this->count = all ? 0 : static_cast<int>(count);
+            for (std::size_t k = 0, i = first; k < count && !all; ++k, i = i + 1 == n ? 0 : i + 1) {
+                const glm::vec3 p = ramps[i];
+                base[k] = p.x + p.z * yc;
+                slope[k] = p.y;
+            }
+            every = all ? ramps : std::span<const glm::vec3>{};
+            rowY = yc;
+        }
+        // The edges between i and j the short way round, both included.
+        void takeBetween(std::span<const glm::vec3> ramps, std::size_t i, std::size_t j, float yc) {
+            const std::size_t n = ramps.size();
+            const std::size_t d = (j + n - i) % n, e = n - d;
+            // A side never spans half the outline; a tiny one might come close, then take all.
+            if (std::min(d, e) * 4 > n)
+                takeRange(ramps, 0, n, yc);
+            else if (d <= e)
+                takeRange(ramps, i, d + 1, yc);
+            else
+                takeRange(ramps, j, e + 1, yc);
+        }
+        [[gnu::always_inline]] float lowest(float xc) const {
+            float a = 1e30f;
+            for (int k = 0; k < count; ++k) a = std::min(a, base[k] + slope[k] * xc);
+            for (const glm::vec3& p : every) a = std::min(a, p.x + p.z * rowY + p.y * xc);
+            return a;
+        }
+        [[gnu::always_inline]] float highest(float xc) const {
+            float a = -1e30f;
+            for (int k = 0; k < count; ++k) a = std::max(a, base[k] + slope[k] * xc);
+            for (const glm::vec3& p : every) a = std::max(a, p.x + p.z * rowY + p.y * xc);
+            return a;
+        }
+        std::span<const glm::vec3> every;
+        float rowY = 0;
+    };
+    Planes outerPlanes, holePlanes, rightPlanes;
+
+    for (int row = rowStart; row < rowEnd; ++row) {
+        const float yc = static_cast<float>(row) + 0.5f;
+        int o0, o1;
+        clearRows.span(yc, o0, o1);
+        o0 = std::max(o0, clipX0_);
+        o1 = std::min(o1, clipX1_);
+        if (o0 >= o1) continue;
+        auto inRow = [&](int v) { return std::clamp(v, o0, o1); };
+        int s0 = o0, s1 = o0;
+        const bool solidRow = row >= solidFirst && row < solidEnd;
+        if (solidRow) {
+            solidRows.span(yc, s0, s1);
+            s0 = inRow(s0);
+            s1 = std::max(inRow(s1), s0);
+        }
+        std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * width_;
+        const std::size_t r = static_cast<std::size_t>(row - rowStart);
+        if constexpr (kHole) {
+            outerPlanes.take(outer.ramps, rowPieces_.data() + r * kRowSlots, rowFirst_[r], yc);
+        } else if (solidRow) {
+            // A side's rim pixels lie in the pieces between the edge the outer line is on and
+            // the edge the inner line is on.
+            outerPlanes.takeBetween(outer.ramps, clearRows.leftEdge(), solidRows.leftEdge(), yc);
+            rightPlanes.takeBetween(outer.ramps, clearRows.rightEdge(), solidRows.rightEdge(), yc);
+        } else {
+            // Above or below the inner line the row runs over the top (or the bottom) of the rim.
+            const std::size_t n = outer.ramps.size(), fwd = clearRows.forwardEdge(),
+                              bwd = clearRows.backwardEdge();
+            if (row < solidFirst)
+                outerPlanes.takeRange(outer.ramps, bwd, (fwd + n - bwd) % n + 1, yc);
+            else
+                outerPlanes.takeRange(outer.ramps, fwd, (bwd + n - fwd) % n + 1, yc);
+        }
+
+        auto rim = [&](int x0, int x1, bool outerRim, bool holeRim) {
+            for (int x = x0; x < x1; ++x) {
+                const float xc = static_cast<float>(x) + 0.5f;
+                float a = outerRim ? outerPlanes.lowest(xc) : 1e30f;
+                if (holeRim) a = std::min(a, holePlanes.highest(xc));
+                blendOrStore(out[x], src, toByte(a));
+            }
+        };
+        auto solid = [&](int x0, int x1) {
+            if (full == 255)
+                std::fill(out + x0, out + x1, src);
+            else
+                blendRun(out + x0, out + x1, src, full);
+        };
+
+        if constexpr (!kHole) {
+            auto rimOf = [&](int x0, int x1, const Planes& planes) {
+                for (int x = x0; x < x1; ++x)
+                    blendOrStore(out[x], src, toByte(planes.lowest(static_cast<float>(x) + 0.5f)));
+            };
+            rimOf(o0, s0, outerPlanes);
+            solid(s0, s1);
+            rimOf(s1, o1, solidRow ? rightPlanes : outerPlanes);
+        } else {
+            // Hole spans: g is where the hole's rim starts fading, h the hole itself.
+            int g0 = s0, g1 = s0, h0 = s0, h1 = s0;
+            if (row >= holeSolidRows->firstRow() && row < holeSolidRows->endRow()) {
+                holeSolidRows->span(yc, g0, g1);
+                g0 = inRow(g0);
+                g1 = inRow(g1);
+                h0 = h1 = g0;
+                if (row >= holeClearRows->firstRow() && row < holeClearRows->endRow()) {
+                    holeClearRows->span(yc, h0, h1);
+                    h0 = inRow(h0);
+                    h1 = inRow(h1);
+                }
+            }
+            holePlanes.take(hole->ramps, holeRowPieces_.data() + r * kRowSlots, holeRowFirst_[r], yc);
+            if (o0 <= s0 && s0 <= g0 && g0 <= h0 && h0 <= h1 && h1 <= g1 && g1 <= s1 && s1 <= o1) {
+                rim(o0, s0, true, false);
+                solid(s0, g0);
+                rim(g0, h0, false, true);
+                rim(h1, g1, false, true);
+                solid(g1, s1);
+                rim(s1, o1, true, false);
+                continue;
+            }
+            // Spans out of their usual order (a rim wider than the band it edges): pixel by pixel.
+            for (int x = o0; x < o1; ++x) {
+                if (h0 <= x && x < h1) continue;
+                const bool inSolid = s0 <= x && x < s1, inHoleRim = g0 <= x && x < g1;
+                if (inSolid && !inHoleRim)
+                    solid(x, x + 1);
+                else
+                    rim(x, x + 1, !inSolid, inHoleRim);
+            }
+        }
+    }
 }
 
 void Rasterizer::triangle(const CanvasVertex& va, const CanvasVertex& vb, const CanvasVertex& vc,

@@ -51,17 +51,38 @@ public:
     void fillConvexRamp(std::span<const glm::vec2> outline, const std::array<std::uint8_t, 3>& rgb,
                         float alpha0, glm::vec2 alphaSlope);
 
+    // A convex outline with a feathered rim in one pass. `outer.clear` is the outline moved out to
+    // where alpha reaches 0, `outer.solid` moved in to where it is full, and `outer.ramps[i]` the
+    // alpha plane (a0, slope.x, slope.y: alpha(p) = a0 + dot(p, slope)) of the rim piece between
+    // points i and i + 1. An optional hole has the same three, its rim fading towards the hole.
+    // It covers the pixels, with the alphas to a rounding step, that fillConvex of the solid
+    // outline and fillConvexRamp of each rim piece would, when the pieces meet at the bisectors of the
+    // outline's corners (no corner cut short, no edge turned over by moving it in); a caller
+    // whose outline is not like that draws it in pieces.
+    struct Rim {
+        std::span<const glm::vec2> clear;
+        std::span<const glm::vec2> solid;
+        std::span<const glm::vec3> ramps;
+    };
+    void fillFeathered(const Rim& outer, const Rim* hole, const std::array<std::uint8_t, 4>& rgba);
+
     const std::uint32_t* pixels() const { return pixels_.data(); }
     std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 
 private:
     template <typename SpanFn> void scanConvex(std::span<const glm::vec2> outline, SpanFn&& span);
+    template <bool kHole>
+    void featherRows(const Rim& outer, const Rim* hole, const std::array<std::uint8_t, 4>& rgba);
     void triangle(const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c, const Image* texture);
 
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+    // Rim pieces by row for fillFeathered (counts, then a few slots per row), kept to draw without
+    // allocating once warmed up.
+    std::vector<int> rowFirst_, rowPieces_;
+    std::vector<int> holeRowFirst_, holeRowPieces_;
 };
 
 } // namespace engine
