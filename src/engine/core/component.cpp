@@ -33,6 +33,7 @@ void Component::setEnabled(bool enabled) {
 void Component::destroy() {
     if (destroyRequested_ || !object_) return;
     destroyRequested_ = true;
+    detail::noteChange(*this);
     object_->scene().queueDestroy(*this);
 }
 

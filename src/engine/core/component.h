@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/component_kind.h"
 #include "engine/core/ref.h"
 #include "engine/tasks/sequence_scheduler.h"
 
@@ -72,11 +73,15 @@ public:
     virtual void onTriggerExit(Collider&) {}
     virtual void onJointBreak(float /*force*/) {}
 
+    // What the type queries know of this component's class (set when it joins an object).
+    detail::ComponentKind* kind() const { return kind_; }
+
 private:
     friend class SceneObject;
     friend class Scene;
 
     SceneObject* object_ = nullptr;
+    detail::ComponentKind* kind_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

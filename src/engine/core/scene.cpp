@@ -101,6 +101,35 @@ bool Scene::stillRunning(const Component& c, std::uint64_t built) {
     return built == detail::structureVersion() || c.isActiveAndEnabled();
 }
 
+namespace {
+void collectOfQueryType(const SceneObject& o, std::uint32_t id, bool includeInactive,
+                        std::vector<Component*>& out) {
+    for (const auto& c : o.components()) {
+        if (c->destroyRequested()) continue;
+        detail::ComponentKind* kind = c->kind();
+        if (kind ? detail::isA(*kind, id, *c) : detail::queryType(id).test(c.get())) out.push_back(c.get());
+    }
+    for (const auto& child : o.children())
+        if (includeInactive || child->activeSelf()) collectOfQueryType(*child, id, includeInactive, out);
+}
+} // namespace
+
+const std::vector<Component*>& Scene::ofQueryType(std::uint32_t id, bool includeInactive) const {
+    const std::size_t slot = 2 * static_cast<std::size_t>(id) + (includeInactive ? 1 : 0);
+    if (queryTypeCache_.size() <= slot) queryTypeCache_.resize(slot + 1);
+    QueryTypeCache& cache = queryTypeCache_[slot];
+    const std::uint64_t changes = detail::queryType(id).changes;
+    if (!cache.built || cache.changes != changes) {
+        cache.found.clear();
+        for (const auto& root : roots_)
+            if (includeInactive || root->activeSelf())
+                collectOfQueryType(*root, id, includeInactive, cache.found);
+        cache.built = true;
+        cache.changes = changes;
+    }
+    return cache.found;
+}
+
 std::shared_ptr<const std::vector<Ref<Component>>> Scene::activeComponents() const {
     // The loops hold the list they got: a rebuild during a loop makes a new one. Components that
     // went away or were switched off since the build are skipped by the loops' own checks.
@@ -178,6 +207,8 @@ void Scene::destroyNow(SceneObject& root) {
                 c->onDestroy();
             }
         }
+    for (SceneObject* o : subtree)
+        for (auto& c : o->components_) detail::noteChange(*c);
     for (SceneObject* o : subtree) {
         o->markDead();
         for (auto& c : o->components_) c->markDead();
@@ -202,6 +233,7 @@ void Scene::destroyComponentNow(Component& c) {
         c.destroyedCalled_ = true;
         c.onDestroy();
     }
+    detail::noteChange(c);
     c.markDead();
     auto it = std::find_if(o.components_.begin(), o.components_.end(),
                            [&](const auto& p) { return p.get() == &c; });
@@ -234,6 +266,7 @@ void Scene::moveSurvivorsTo(Scene& next) {
             return true;
         });
         next.roots_.push_back(std::move(moved));
+        next.roots_.back()->noteSubtreeChanged();
         detail::structureChanged();
     }
     // A survivor created since the last frame has not started yet; it starts in the scene it moved to.
