@@ -22,7 +22,6 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     SceneObject& o = *owned;
     o.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(owned));
-    detail::structureChanged();
     return o;
 }
 

@@ -82,7 +82,6 @@ Component& SceneObject::attach(std::unique_ptr<Component> owned) {
     c.object_ = this;
     c.kind_ = &detail::kindOf(typeid(c));
     components_.push_back(std::move(owned));
-    detail::structureChanged();
     detail::noteChange(c);
     if (scene_->building()) {
         scene_->queueAwake(c);
