@@ -76,6 +76,7 @@ void Scene::runPendingStarts() {
             continue;
         }
         c->started_ = true;
+        c->object_->wakeUpward();
         detail::structureChanged();
         c->startQueued_ = false;
         c->start();
@@ -86,12 +87,14 @@ void Scene::runPendingStarts() {
 // Runs every frame and every physics step over the whole scene, so it walks the tree directly and
 // never descends into an inactive object: its children are inactive whatever their own flag says.
 void Scene::collectActive(const SceneObject& o, std::vector<Ref<Component>>& out) {
-    if (!o.activeSelf()) return;
+    if (!o.activeSelf() || o.quietBelow_) return;
+    const std::size_t before = out.size();
     // A component whose three per-frame calls all reached the base class has nothing to do in the
     // loops; most of a scene's components (colliders, bodies, sprites, sounds) are such.
     for (const auto& c : o.components())
         if (c->enabled_ && c->started_ && c->idle_ != Component::kIdleEveryFrame) out.emplace_back(c.get());
     for (const auto& child : o.children()) collectActive(*child, out);
+    o.quietBelow_ = out.size() == before;
 }
 
 // Until something is switched on or off, moved or started, the list built at version `built` is
@@ -266,6 +269,7 @@ void Scene::moveSurvivorsTo(Scene& next) {
         });
         next.roots_.push_back(std::move(moved));
         next.roots_.back()->noteSubtreeChanged();
+        next.roots_.back()->wakeUpward();
         detail::structureChanged();
     }
     // A survivor created since the last frame has not started yet; it starts in the scene it moved to.

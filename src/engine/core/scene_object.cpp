@@ -25,6 +25,7 @@ void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    if (active) wakeUpward();
     detail::structureChanged();
     propagateActivation(was);
 }

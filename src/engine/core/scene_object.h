@@ -116,6 +116,7 @@ public:
 
 private:
     friend class Scene;
+    friend class Component;
     friend class Transform;
 
     Component& attach(std::unique_ptr<Component> component);
@@ -138,6 +139,10 @@ private:
     }
     // Every component of this object and those below it changed place or state (see noteChange).
     void noteSubtreeChanged();
+    // Something at or below this object may have started to run: the scene walks this branch again.
+    void wakeUpward() {
+        for (SceneObject* o = this; o; o = o->parent_) o->quietBelow_ = false;
+    }
     void propagateActivation(bool wasActive);
     bool visitImpl(const std::function<bool(const SceneObject&)>& fn) const;
     bool visitMutableImpl(const std::function<bool(SceneObject&)>& fn);
@@ -149,6 +154,10 @@ private:
     bool activeSelf_ = true;
     bool survivesLoad_ = false;
     bool destroyRequested_ = false;
+    // Set by the scene's walk for its running list when nothing at or below here ran; cleared up the
+    // chain by whatever can make a component run (a start, switching on, a move), so the walk can
+    // pass by the level's scenery instead of visiting every piece of it again.
+    mutable bool quietBelow_ = false;
     Transform transform_;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
