@@ -18,6 +18,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled && object_) object_->wakeUpward();
     detail::structureChanged();
     if (!object_ || !awoken_ || !object_->activeInHierarchy()) return;
     if (enabled && !enabledCalled_) {
@@ -33,6 +34,7 @@ void Component::setEnabled(bool enabled) {
 void Component::destroy() {
     if (destroyRequested_ || !object_) return;
     destroyRequested_ = true;
+    detail::noteChange(*this);
     object_->scene().queueDestroy(*this);
 }
 

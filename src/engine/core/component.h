@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/component_kind.h"
 #include "engine/core/ref.h"
 #include "engine/tasks/sequence_scheduler.h"
 
@@ -65,18 +66,34 @@ public:
     virtual void lateUpdate() { idle_ |= kIdleLateUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
-    virtual void onCollisionEnter(const Collision&) {}
-    virtual void onCollisionStay(const Collision&) {}
-    virtual void onCollisionExit(const Collision&) {}
-    virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerExit(Collider&) {}
+    // Like the per-frame calls, these defaults tell the physics world which contact calls a
+    // component leaves empty, so that it stops making them; an override must not call them either.
+    virtual void onCollisionEnter(const Collision&) { emptyContactCalls_ |= kCollisionEnter; }
+    virtual void onCollisionStay(const Collision&) { emptyContactCalls_ |= kCollisionStay; }
+    virtual void onCollisionExit(const Collision&) { emptyContactCalls_ |= kCollisionExit; }
+    virtual void onTriggerEnter(Collider&) { emptyContactCalls_ |= kTriggerEnter; }
+    virtual void onTriggerExit(Collider&) { emptyContactCalls_ |= kTriggerExit; }
     virtual void onJointBreak(float /*force*/) {}
+
+    enum ContactCall : unsigned char {
+        kCollisionEnter = 1,
+        kCollisionStay = 2,
+        kCollisionExit = 4,
+        kTriggerEnter = 8,
+        kTriggerExit = 16
+    };
+    // Whether the call has reached its empty default here before.
+    bool leavesEmpty(ContactCall call) const { return (emptyContactCalls_ & call) != 0; }
+
+    // What the type queries know of this component's class (set when it joins an object).
+    detail::ComponentKind* kind() const { return kind_; }
 
 private:
     friend class SceneObject;
     friend class Scene;
 
     SceneObject* object_ = nullptr;
+    detail::ComponentKind* kind_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -87,6 +104,7 @@ private:
     static constexpr unsigned char kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4,
                                    kIdleEveryFrame = kIdleFixedUpdate | kIdleUpdate | kIdleLateUpdate;
     unsigned char idle_ = 0; // the per-step and per-frame calls that reached the base class
+    unsigned char emptyContactCalls_ = 0;
     std::vector<std::pair<std::string, std::function<void()>>> messages_;
     std::vector<SequenceHandle> invokes_;
 };

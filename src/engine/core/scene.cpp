@@ -22,7 +22,6 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     SceneObject& o = *owned;
     o.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(owned));
-    detail::structureChanged();
     return o;
 }
 
@@ -77,6 +76,7 @@ void Scene::runPendingStarts() {
             continue;
         }
         c->started_ = true;
+        c->object_->wakeUpward();
         detail::structureChanged();
         c->startQueued_ = false;
         c->start();
@@ -87,18 +87,49 @@ void Scene::runPendingStarts() {
 // Runs every frame and every physics step over the whole scene, so it walks the tree directly and
 // never descends into an inactive object: its children are inactive whatever their own flag says.
 void Scene::collectActive(const SceneObject& o, std::vector<Ref<Component>>& out) {
-    if (!o.activeSelf()) return;
+    if (!o.activeSelf() || o.quietBelow_) return;
+    const std::size_t before = out.size();
     // A component whose three per-frame calls all reached the base class has nothing to do in the
     // loops; most of a scene's components (colliders, bodies, sprites, sounds) are such.
     for (const auto& c : o.components())
         if (c->enabled_ && c->started_ && c->idle_ != Component::kIdleEveryFrame) out.emplace_back(c.get());
     for (const auto& child : o.children()) collectActive(*child, out);
+    o.quietBelow_ = out.size() == before;
 }
 
 // Until something is switched on or off, moved or started, the list built at version `built` is
 // exactly what runs, and the walk up the hierarchy for every component can be skipped.
 bool Scene::stillRunning(const Component& c, std::uint64_t built) {
     return built == detail::structureVersion() || c.isActiveAndEnabled();
+}
+
+namespace {
+void collectOfQueryType(const SceneObject& o, std::uint32_t id, bool includeInactive,
+                        std::vector<Component*>& out) {
+    for (const auto& c : o.components()) {
+        if (c->destroyRequested()) continue;
+        detail::ComponentKind* kind = c->kind();
+        if (kind ? detail::isA(*kind, id, *c) : detail::queryType(id).test(c.get())) out.push_back(c.get());
+    }
+    for (const auto& child : o.children())
+        if (includeInactive || child->activeSelf()) collectOfQueryType(*child, id, includeInactive, out);
+}
+} // namespace
+
+const std::vector<Component*>& Scene::ofQueryType(std::uint32_t id, bool includeInactive) const {
+    const std::size_t slot = 2 * static_cast<std::size_t>(id) + (includeInactive ? 1 : 0);
+    if (queryTypeCache_.size() <= slot) queryTypeCache_.resize(slot + 1);
+    QueryTypeCache& cache = queryTypeCache_[slot];
+    const std::uint64_t changes = detail::queryType(id).changes;
+    if (!cache.built || cache.changes != changes) {
+        cache.found.clear();
+        for (const auto& root : roots_)
+            if (includeInactive || root->activeSelf())
+                collectOfQueryType(*root, id, includeInactive, cache.found);
+        cache.built = true;
+        cache.changes = changes;
+    }
+    return cache.found;
 }
 
 std::shared_ptr<const std::vector<Ref<Component>>> Scene::activeComponents() const {
@@ -178,6 +209,8 @@ void Scene::destroyNow(SceneObject& root) {
                 c->onDestroy();
             }
         }
+    for (SceneObject* o : subtree)
+        for (auto& c : o->components_) detail::noteChange(*c);
     for (SceneObject* o : subtree) {
         o->markDead();
         for (auto& c : o->components_) c->markDead();
@@ -202,6 +235,7 @@ void Scene::destroyComponentNow(Component& c) {
         c.destroyedCalled_ = true;
         c.onDestroy();
     }
+    detail::noteChange(c);
     c.markDead();
     auto it = std::find_if(o.components_.begin(), o.components_.end(),
                            [&](const auto& p) { return p.get() == &c; });
@@ -234,6 +268,8 @@ void Scene::moveSurvivorsTo(Scene& next) {
             return true;
         });
         next.roots_.push_back(std::move(moved));
+        next.roots_.back()->noteSubtreeChanged();
+        next.roots_.back()->wakeUpward();
         detail::structureChanged();
     }
     // A survivor created since the last frame has not started yet; it starts in the scene it moved to.

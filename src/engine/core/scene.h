@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,15 +50,19 @@ public:
     SceneObject* find(std::string_view nameOrPath) const;
     SceneObject* findIncludingInactive(std::string_view nameOrPath) const;
     std::vector<SceneObject*> findObjectsWithTag(std::string_view tag) const;
+    // Depth-first over the roots in order. The lists behind these are kept until a component of the
+    // type joins, leaves, moves or is switched on or off, so asking every step costs a copy.
     template <typename T> T* findObjectOfType(bool includeInactive = false) const {
-        for (const auto& r : roots_)
-            if (T* t = r->getComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        const std::vector<Component*>& all =
+            ofQueryType(detail::queryId<std::remove_cv_t<T>>(), includeInactive);
+        return all.empty() ? nullptr : detail::componentAs<T>(*all.front());
     }
     template <typename T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        const std::vector<Component*>& all =
+            ofQueryType(detail::queryId<std::remove_cv_t<T>>(), includeInactive);
         std::vector<T*> out;
-        for (const auto& r : roots_)
-            for (T* t : r->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        out.reserve(all.size());
+        for (Component* c : all) out.push_back(detail::componentAs<T>(*c));
         return out;
     }
 
@@ -106,11 +111,20 @@ private:
     std::shared_ptr<const std::vector<Ref<Component>>> activeComponents() const;
     static void collectActive(const SceneObject& o, std::vector<Ref<Component>>& out);
     static bool stillRunning(const Component& c, std::uint64_t built);
+    const std::vector<Component*>& ofQueryType(std::uint32_t id, bool includeInactive) const;
 
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     mutable std::shared_ptr<const std::vector<Ref<Component>>> activeCache_;
     mutable std::uint64_t activeCacheVersion_ = 0;
+    struct QueryTypeCache {
+        bool built = false;
+        std::uint64_t changes = 0; // the query type's count of changes when `found` was made
+        std::vector<Component*> found;
+    };
+    // By query id, twice: active objects only, then all. A deque, so that growing it for a new type
+    // leaves the lists handed out in place.
+    mutable std::deque<QueryTypeCache> queryTypeCache_;
     int buildDepth_ = 0;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;

@@ -25,6 +25,7 @@ void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    if (active) wakeUpward();
     detail::structureChanged();
     propagateActivation(was);
 }
@@ -32,6 +33,7 @@ void SceneObject::setActive(bool active) {
 void SceneObject::propagateActivation(bool wasActive) {
     const bool now = activeInHierarchy();
     if (now == wasActive) return;
+    for (auto& c : components_) detail::noteChange(*c);
     if (scene_->building()) {
         if (now)
             for (auto& c : components_) scene_->queueAwake(*c);
@@ -79,8 +81,9 @@ void SceneObject::destroy() {
 Component& SceneObject::attach(std::unique_ptr<Component> owned) {
     Component& c = *owned;
     c.object_ = this;
+    c.kind_ = &detail::kindOf(typeid(c));
     components_.push_back(std::move(owned));
-    detail::structureChanged();
+    detail::noteChange(c);
     if (scene_->building()) {
         scene_->queueAwake(c);
     } else if (activeInHierarchy()) {
@@ -114,6 +117,11 @@ bool SceneObject::sendMessage(std::string_view operation) {
 
 SceneObject& SceneObject::createChild(std::string name) {
     return scene_->createObject(std::move(name), this);
+}
+
+void SceneObject::noteSubtreeChanged() {
+    for (auto& c : components_) detail::noteChange(*c);
+    for (auto& child : children_) child->noteSubtreeChanged();
 }
 
 void SceneObject::visit(const std::function<bool(const SceneObject&)>& fn) const { visitImpl(fn); }

@@ -15,6 +15,19 @@ namespace engine {
 
 class Scene;
 
+namespace detail {
+// `c` as a T, or null: dynamic_cast's answer, remembered per class (see ComponentKind).
+template <typename T> T* componentAs(Component& c) {
+    ComponentKind* kind = c.kind();
+    if (!kind) return dynamic_cast<T*>(&c);
+    if (!isA(*kind, queryId<std::remove_cv_t<T>>(), c)) return nullptr;
+    if constexpr (requires(Component * p) { static_cast<T*>(p); })
+        return static_cast<T*>(&c);
+    else
+        return dynamic_cast<T*>(&c);
+}
+} // namespace detail
+
 // A node of the scene: name, tag, layer, active flag, transform, components and owned children.
 class SceneObject : public Object {
 public:
@@ -56,31 +69,25 @@ public:
 
     template <typename T> T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+            if (!c->destroyRequested())
+                if (T* t = detail::componentAs<T>(*c)) return t;
         return nullptr;
     }
     template <typename T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+            if (!c->destroyRequested())
+                if (T* t = detail::componentAs<T>(*c)) out.push_back(t);
         return out;
     }
     // Depth-first, this object first, children in order.
     template <typename T> T* getComponentInChildren(bool includeInactive = false) const {
-        T* found = nullptr;
-        visit([&](const SceneObject& o) {
-            if (!found && (includeInactive || o.activeInHierarchy())) found = o.getComponent<T>();
-            return found == nullptr;
-        });
-        return found;
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        return firstInChildren<T>(*this, includeInactive);
     }
     template <typename T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        visit([&](const SceneObject& o) {
-            if (includeInactive || o.activeInHierarchy())
-                for (T* t : o.getComponents<T>()) out.push_back(t);
-            return true;
-        });
+        if (includeInactive || activeInHierarchy()) collectInChildren(*this, includeInactive, out);
         return out;
     }
     template <typename T> T* getComponentInParent() const {
@@ -109,9 +116,33 @@ public:
 
 private:
     friend class Scene;
+    friend class Component;
     friend class Transform;
 
     Component& attach(std::unique_ptr<Component> component);
+    // The walks of the queries above. Below an active object only its own flag can switch a child
+    // off, so they go down the tree instead of asking every object for its chain of parents.
+    template <typename T> static T* firstInChildren(const SceneObject& o, bool includeInactive) {
+        if (T* t = o.getComponent<T>()) return t;
+        for (const auto& child : o.children_)
+            if (includeInactive || child->activeSelf_)
+                if (T* t = firstInChildren<T>(*child, includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    static void collectInChildren(const SceneObject& o, bool includeInactive, std::vector<T*>& out) {
+        for (const auto& c : o.components_)
+            if (!c->destroyRequested())
+                if (T* t = detail::componentAs<T>(*c)) out.push_back(t);
+        for (const auto& child : o.children_)
+            if (includeInactive || child->activeSelf_) collectInChildren(*child, includeInactive, out);
+    }
+    // Every component of this object and those below it changed place or state (see noteChange).
+    void noteSubtreeChanged();
+    // Something at or below this object may have started to run: the scene walks this branch again.
+    void wakeUpward() {
+        for (SceneObject* o = this; o; o = o->parent_) o->quietBelow_ = false;
+    }
     void propagateActivation(bool wasActive);
     bool visitImpl(const std::function<bool(const SceneObject&)>& fn) const;
     bool visitMutableImpl(const std::function<bool(SceneObject&)>& fn);
@@ -123,6 +154,10 @@ private:
     bool activeSelf_ = true;
     bool survivesLoad_ = false;
     bool destroyRequested_ = false;
+    // Set by the scene's walk for its running list when nothing at or below here ran; cleared up the
+    // chain by whatever can make a component run (a start, switching on, a move), so the walk can
+    // pass by the level's scenery instead of visiting every piece of it again.
+    mutable bool quietBelow_ = false;
     Transform transform_;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;

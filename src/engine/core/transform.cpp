@@ -147,6 +147,8 @@ void Transform::setParent(Transform* newParent, bool keepWorldPlacement) {
     owner_.parent_ = p;
     (p ? p->children_ : scene.roots_).push_back(std::move(self));
     detail::structureChanged();
+    owner_.noteSubtreeChanged(); // its place in the walk order moved
+    owner_.wakeUpward();
 
     if (keepWorldPlacement) {
         setPosition(worldPos);

@@ -199,4 +199,8 @@ bool Input::anyKeyDown() const {
     return std::any_of(keysDown_.begin() + 1, keysDown_.end(), [](bool b) { return b; });
 }
 
+bool Input::anyKeyUp() const {
+    return std::any_of(keysUp_.begin() + 1, keysUp_.end(), [](bool b) { return b; });
+}
+
 } // namespace engine

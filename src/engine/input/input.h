@@ -30,6 +30,7 @@ public:
     bool keyHeld(KeyCode key) const { return flag(key, keysHeld_); }
     bool keyUp(KeyCode key) const { return flag(key, keysUp_); }
     bool anyKeyDown() const;
+    bool anyKeyUp() const;
     // The UI took this frame's press of `key` (Enter on a focused button): later readers see no
     // press, so one press never does two things.
     void consumeKeyDown(KeyCode key);

@@ -6,6 +6,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 
+#include <algorithm>
+
 // Handing what the step gathered (contacts, triggers, broken joints) to the components, after
 // Bullet is done with it.
 
@@ -45,9 +47,25 @@ void PhysicsWorld::deliver() {
 
 void PhysicsWorld::deliverToObject(SceneObject& object, DeliveryKind kind, const Collision& c,
                                    Collider* other) {
+    // Most objects in a contact (ground, decoration, the parts' own colliders and bodies) have no one
+    // listening for it; they cost a look at their components and nothing more.
+    const Component::ContactCall call = [kind] {
+        switch (kind) {
+        case DeliveryKind::CollisionEnter: return Component::kCollisionEnter;
+        case DeliveryKind::CollisionStay: return Component::kCollisionStay;
+        case DeliveryKind::CollisionExit: return Component::kCollisionExit;
+        case DeliveryKind::TriggerEnter: return Component::kTriggerEnter;
+        case DeliveryKind::TriggerExit: return Component::kTriggerExit;
+        }
+        return Component::kCollisionEnter;
+    }();
+    const auto& all = object.components();
+    if (std::all_of(all.begin(), all.end(), [call](const auto& comp) { return comp->leavesEmpty(call); }))
+        return;
     if (pendingDestroy(object)) return;
     const std::size_t start = scratchComponents_.size();
-    for (const auto& comp : object.components()) scratchComponents_.emplace_back(comp.get());
+    for (const auto& comp : all)
+        if (!comp->leavesEmpty(call)) scratchComponents_.emplace_back(comp.get());
     const std::size_t end = scratchComponents_.size();
     for (std::size_t i = start; i < end; ++i) {
         Component* comp = scratchComponents_[i].get();

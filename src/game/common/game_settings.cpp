@@ -183,15 +183,17 @@ std::string keyLabel(KeyCode key) {
     return std::string(engine::keyName(key));
 }
 
+// Asked every frame for every action: the binding is read from the store (a database query) only in
+// a frame where some key went down or up.
 bool actionDown(GameAction a) {
     const engine::Input* in = engine::Input::current();
-    if (!in) return false;
+    if (!in || !in->anyKeyDown()) return false;
     return in->keyDown(GameSettings::padButton(a)) || in->keyDown(readKey(store(), a));
 }
 
 bool actionUp(GameAction a) {
     const engine::Input* in = engine::Input::current();
-    if (!in) return false;
+    if (!in || !in->anyKeyUp()) return false;
     return in->keyUp(GameSettings::padButton(a)) || in->keyUp(readKey(store(), a));
 }
 

@@ -20,10 +20,14 @@ void GameParticlesManager::onDestroy() {
 }
 
 void GameParticlesManager::track(engine::SequenceHandle h) {
-    // Finished sequences are dropped as new ones start, so the list stays as long as what runs.
-    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
-                                    [](const engine::SequenceHandle& s) { return !s.running(); }),
-                     sequences_.end());
+    // Finished sequences are dropped once the list has doubled since the last time, so it stays
+    // within twice what runs without a walk over it for every drop of a tear stream.
+    if (sequences_.size() >= 2 * keptAfterPrune_ + 16) {
+        sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                        [](const engine::SequenceHandle& s) { return !s.running(); }),
+                         sequences_.end());
+        keptAfterPrune_ = sequences_.size();
+    }
     sequences_.push_back(h);
 }
 
@@ -83,6 +87,7 @@ engine::Task GameParticlesManager::tearStream(std::shared_ptr<const engine::Temp
 void GameParticlesManager::ResetParticles() {
     for (auto& s : sequences_) s.stop();
     sequences_.clear();
+    keptAfterPrune_ = 0;
     for (auto& e : instantiatedPaticles)
         if (e) {
             e->setActive(false);

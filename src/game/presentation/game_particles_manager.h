@@ -73,6 +73,7 @@ private:
     void track(engine::SequenceHandle h);
 
     std::vector<engine::SequenceHandle> sequences_;
+    std::size_t keptAfterPrune_ = 0; // how many were still running at the last prune
 };
 
 } // namespace game

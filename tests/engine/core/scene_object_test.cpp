@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,61 @@ TEST_F(FrameFixture, UpdatesFollowEveryChangeOfWhatIsRunningFromFrameToFrame) {
     Ticker& late = a.addComponent<Ticker>();
     frame();
     EXPECT_EQ(late.updates, 1); // added between frames: starts and updates in the next one
+}
+
+// The walk that lists what runs passes by branches where nothing ran last time (scenery); each way
+// a component can come to run deep inside one must still reach it in the next frame.
+TEST_F(FrameFixture, ARunnerDeepInAQuietBranchIsFoundHoweverItComesToRun) {
+    struct Case {
+        const char* how;
+        std::function<Ticker*(SceneObject& deep, SceneObject& outside)> setup; // before the first frame
+        std::function<void(Ticker*)> quieten;                                  // so the branch idles
+        std::function<Ticker&(Ticker*, SceneObject& deep)> wake;               // once it was found quiet
+    };
+    const auto none = [](Ticker*) {};
+    const std::vector<Case> cases = {
+        {"added", [](SceneObject&, SceneObject&) -> Ticker* { return nullptr; }, none,
+         [](Ticker*, SceneObject& deep) -> Ticker& { return deep.addComponent<Ticker>(); }},
+        {"switched on", [](SceneObject& deep, SceneObject&) { return &deep.addComponent<Ticker>(); },
+         [](Ticker* t) { t->setEnabled(false); },
+         [](Ticker* t, SceneObject&) -> Ticker& {
+             t->setEnabled(true);
+             return *t;
+         }},
+        {"its object activated",
+         [](SceneObject& deep, SceneObject&) { return &deep.createChild("Hidden").addComponent<Ticker>(); },
+         [](Ticker* t) { t->object().setActive(false); },
+         [](Ticker* t, SceneObject&) -> Ticker& {
+             t->object().setActive(true);
+             return *t;
+         }},
+        {"moved in while running",
+         [](SceneObject&, SceneObject& outside) { return &outside.addComponent<Ticker>(); }, none,
+         [](Ticker* t, SceneObject& deep) -> Ticker& {
+             t->object().transform().setParent(&deep.transform());
+             return *t;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        scene().clear();
+        auto& scenery = scene().createObject("Scenery");
+        auto& deep = scenery.createChild("Row").createChild("Tile");
+        deep.addComponent<Marker>();
+        auto& outside = scene().createObject("Outside");
+        Ticker* runner = c.setup(deep, outside);
+        frame();
+        frame();
+        c.quieten(runner);
+        scene().createObject("Later").addComponent<Ticker>(); // its start makes the list again...
+        frame();
+        frame(); // ... and by now the scenery has been walked and found idle
+        Ticker& t = c.wake(runner, deep);
+        const int before = t.updates;
+        frame();
+        frame();
+        EXPECT_EQ(t.updates, before + 2);
+    }
 }
 
 TEST_F(FrameFixture, BuildDefersAwakeUntilTheWholeTreeExists) {
