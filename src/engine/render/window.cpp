@@ -118,6 +118,9 @@ std::uint8_t modifiersFrom(Uint16 mod) {
 } // namespace
 
 Window::Window(const WindowSettings& settings) : fullscreenKeys_(settings.fullscreenKeys) {
+    // Drawing in software goes onto the window's own pixels, not a texture SDL would put behind
+    // them: that costs a GL context at start and one more copy of every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
 
@@ -148,9 +151,6 @@ Window::Window(const WindowSettings& settings) : fullscreenKeys_(settings.fullsc
         if (!settings.forceSoftware) Log::info("no GPU renderer ({}); drawing in software", SDL_GetError());
         if (renderer_) SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
-        // The window's own pixels, not a texture behind SDL's back: without a GPU that would only
-        // be one more copy of every frame.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (settings.allowSurface && SDL_GetWindowSurface(window_)) {
             rendererName_ = "window surface";
             Log::info("window {}x{} drawn in software onto its surface", settings.width, settings.height);
