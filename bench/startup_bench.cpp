@@ -1,6 +1,8 @@
 // Start-up in process: from nothing to the first frame. BM_HeadlessFirstFrame builds the app, the
 // persistent systems and the gameplay scene of level 1 and runs one frame, as a headless round does
 // before its first physics step; BM_HeadlessEmptyFrame is the bare app (`--frames 1`).
+// BM_MenuFirstFrame is a window's start without the window: the menu scene, one frame, and that
+// frame drawn (world and interface) into a 1280x720 picture in memory, as the window would show it.
 //
 // Content and clips are cached for the rest of a process, so each start runs in a child process of
 // its own, forked before anything was loaded: the time is that of a first start, without the
@@ -8,6 +10,9 @@
 
 #include "engine/app/app.h"
 #include "engine/content/resources.h"
+#include "engine/render/offscreen_canvas.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_system.h"
 #include "game/game_components.h"
 #include "game/menus/menu_components.h"
 #include "game/progression/game_flow_data.h"
@@ -95,9 +100,8 @@ void BM_HeadlessFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-// The same with sixteen more levels in the catalogue (copies of level 1 under ids of their own, in a
-// copy of the content folder): the start must not grow with the number of levels.
-void BM_HeadlessFirstFrameManyLevels(benchmark::State& state) {
+// A copy of the content folder with sixteen more levels: copies of level 1 under ids of their own.
+std::filesystem::path contentWithManyLevels() {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "crashdoll-startup-bench";
     std::filesystem::remove_all(dir);
     std::filesystem::copy(CRASHDOLL_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
@@ -112,6 +116,13 @@ void BM_HeadlessFirstFrameManyLevels(benchmark::State& state) {
         catalogue["levels"].push_back("levels/copy" + std::to_string(i));
     }
     std::ofstream(dir / "catalogue.json") << catalogue.dump();
+    return dir;
+}
+
+// The same with sixteen more levels in the catalogue: the start must not grow with the number of
+// levels.
+void BM_HeadlessFirstFrameManyLevels(benchmark::State& state) {
+    const std::filesystem::path dir = contentWithManyLevels();
     runStarts(state, [&dir] {
         engine::Resources::setRoot(dir);
         engine::App& app = makeApp();
@@ -126,6 +137,35 @@ void BM_HeadlessFirstFrameManyLevels(benchmark::State& state) {
     state.counters["levels"] = 19;
 }
 BENCHMARK(BM_HeadlessFirstFrameManyLevels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+bool menuFirstFrame(std::size_t levels) {
+    engine::App& app = makeApp();
+    game::GameFlowData* data = game::ensurePersistentSystems(app.scenes().current());
+    if (!data || data->levelList.size() < levels || !app.scenes().loadScene("menu")) return false;
+    app.runHeadless({}, 1);
+    auto* canvas = new engine::OffscreenCanvas(1280, 720);
+    engine::drawScene(app.scenes().current(), *canvas);
+    app.scenes().current().system<engine::UiSystem>().draw(*canvas);
+    canvas->finish();
+    return true;
+}
+
+void BM_MenuFirstFrame(benchmark::State& state) {
+    runStarts(state, [] { return menuFirstFrame(1); });
+}
+BENCHMARK(BM_MenuFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// The menu's first frame must not grow with the levels either: their pictures wait for the list.
+void BM_MenuFirstFrameManyLevels(benchmark::State& state) {
+    const std::filesystem::path dir = contentWithManyLevels();
+    runStarts(state, [&dir] {
+        engine::Resources::setRoot(dir);
+        return menuFirstFrame(19);
+    });
+    std::filesystem::remove_all(dir);
+    state.counters["levels"] = 19;
+}
+BENCHMARK(BM_MenuFirstFrameManyLevels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 } // namespace
 

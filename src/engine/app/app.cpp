@@ -28,6 +28,11 @@ namespace {
 const auto gProcessStart = std::chrono::steady_clock::now();
 } // namespace
 
+double App::msSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gProcessStart)
+        .count();
+}
+
 App::App(AppOptions options) : options_(std::move(options)), loop_(scenes_) {
     Log::setLevel(options_.verbose ? LogLevel::Debug : LogLevel::Warning);
     Time::reset();
@@ -111,7 +116,8 @@ int App::runWindow(const WindowSettings& settings, const FrameCallbacks& callbac
         Log::error("no window could be opened: {}", e.what());
         return 1;
     }
-    Log::info("drawing with {} ({})", window_->rendererName(), window_->accelerated() ? "GPU" : "software");
+    Log::info("drawing with {} ({}), window open {:.1f} ms after start", window_->rendererName(),
+              window_->accelerated() ? "GPU" : "software", msSinceStart());
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -154,8 +160,7 @@ int App::runWindow(const WindowSettings& settings, const FrameCallbacks& callbac
         window_->present();
         if (!presentedOnce_) {
             presentedOnce_ = true;
-            Log::info("first frame on screen {:.1f} ms after start",
-                      std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count());
+            Log::info("first frame on screen {:.1f} ms after start", msSinceStart());
         }
         if (callbacks.afterFrame) callbacks.afterFrame();
     }

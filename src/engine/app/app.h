@@ -54,6 +54,9 @@ public:
     bool saveScreenshot(const std::string& path, const std::function<void(Canvas&)>& overlay = {});
     void requestScreenshot(const std::string& path) { pendingShots_.push_back(path); }
 
+    // Milliseconds since the program's statics were made (start-up timing lines).
+    static double msSinceStart();
+
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 

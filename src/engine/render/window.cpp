@@ -5,20 +5,26 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace engine {
 
 namespace {
 
-// With a GPU, the canvas draws through the window's renderer. Without one it draws in memory with
-// our own rasteriser (SDL's software geometry is far too slow for a busy frame) and each present
-// copies the pixels to the window through a streaming texture.
+// How a frame reaches the screen. With a GPU renderer the canvas draws through it. Otherwise it
+// draws in memory with our own rasteriser (SDL's software geometry is far too slow for a busy frame)
+// and each present copies the pixels to the window: straight into the window's own surface where
+// the system gives one (no renderer, no GL context to make at start), else through a streaming
+// texture of a renderer.
 class WindowCanvas final : public Canvas {
 public:
     explicit WindowCanvas(SDL_Renderer* renderer) : Canvas(renderer), presenter_(renderer) {}
     WindowCanvas(SDL_Renderer* presenter, glm::ivec2 size) : Canvas(size.x, size.y), presenter_(presenter) {}
+    WindowCanvas(SDL_Window* window, glm::ivec2 size) : Canvas(size.x, size.y), window_(window) {}
     ~WindowCanvas() override {
         releaseTextures();
         if (texture_) SDL_DestroyTexture(texture_);
@@ -28,8 +34,10 @@ public:
         if (raster() && size.x > 0 && size.y > 0) resizeRaster(size.x, size.y);
     }
 
-    void present() {
+    // False when the window's surface could not take the frame (the caller then falls back).
+    bool present() {
         flush();
+        if (window_) return presentToSurface();
         if (const Rasterizer* r = raster()) {
             if (!texture_ || textureSize_ != glm::ivec2(r->width(), r->height())) {
                 if (texture_) SDL_DestroyTexture(texture_);
@@ -44,10 +52,27 @@ public:
             }
         }
         SDL_RenderPresent(presenter_);
+        return true;
     }
 
 private:
-    SDL_Renderer* presenter_;
+    bool presentToSurface() {
+        const Rasterizer* r = raster();
+        // The surface is the window's until the next resize; SDL hands out a new one after that.
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return false;
+        const int w = std::min(r->width(), surface->w), h = std::min(r->height(), surface->h);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        // Our pixels are 0xAARRGGBB words, which is what a 24- or 32-bit X visual wants anyway: a
+        // plain copy then, a conversion for anything else.
+        const int rc = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, r->pixels(), r->width() * 4,
+                                         surface->format->format, surface->pixels, surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return rc == 0 && SDL_UpdateWindowSurface(window_) == 0;
+    }
+
+    SDL_Renderer* presenter_ = nullptr;
+    SDL_Window* window_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     glm::ivec2 textureSize_{0};
 };
@@ -93,6 +118,9 @@ std::uint8_t modifiersFrom(Uint16 mod) {
 } // namespace
 
 Window::Window(const WindowSettings& settings) : fullscreenKeys_(settings.fullscreenKeys) {
+    // Drawing in software goes onto the window's own pixels, not a texture SDL would put behind
+    // them: that costs a GL context at start and one more copy of every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
 
@@ -109,11 +137,28 @@ Window::Window(const WindowSettings& settings) : fullscreenKeys_(settings.fullsc
     SDL_SetWindowMinimumSize(window_, 320, 180);
     pads_ = std::make_unique<Gamepads>();
 
+    vsync_ = settings.vsync;
     const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!settings.forceSoftware)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!renderer_) {
+    if (renderer_) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        rendererName_ = info.name ? info.name : "unknown";
+    }
+    if (!accelerated_) {
         if (!settings.forceSoftware) Log::info("no GPU renderer ({}); drawing in software", SDL_GetError());
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        if (settings.allowSurface && SDL_GetWindowSurface(window_)) {
+            rendererName_ = "window surface";
+            Log::info("window {}x{} drawn in software onto its surface", settings.width, settings.height);
+            canvas_ = std::make_unique<WindowCanvas>(window_, drawableSize());
+            return;
+        }
+        if (settings.allowSurface)
+            Log::info("no window surface ({}); trying a software renderer", SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
@@ -124,7 +169,6 @@ Window::Window(const WindowSettings& settings) : fullscreenKeys_(settings.fullsc
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
-    accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     rendererName_ = info.name ? info.name : "unknown";
     Log::info("window {}x{} with the {} renderer", settings.width, settings.height, rendererName_);
     if (accelerated_)
@@ -233,7 +277,10 @@ void Window::setFullscreen(bool on) {
 
 glm::ivec2 Window::drawableSize() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
     return {w, h};
 }
 
@@ -243,9 +290,33 @@ glm::ivec2 Window::windowSize() const {
     return {w, h};
 }
 
-void Window::present() { static_cast<WindowCanvas&>(*canvas_).present(); }
+void Window::present() {
+    if (!static_cast<WindowCanvas&>(*canvas_).present()) {
+        if (!presentFailed_) Log::warn("the frame could not be shown: {}", SDL_GetError());
+        presentFailed_ = true;
+    }
+    if (!renderer_ && vsync_) pace();
+}
+
+void Window::pace() {
+    // A surface has no vsync of its own: frames are held to the display's rate, so the loop neither
+    // spins nor runs ahead of what the screen can show.
+    using Clock = std::chrono::steady_clock;
+    SDL_DisplayMode mode{};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    const int hz = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : 60;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+    const auto now = Clock::now();
+    // A frame that ran late starts the count again rather than rushing the next ones to catch up.
+    nextFrame_ = nextFrame_ + period < now ? now : nextFrame_ + period;
+    std::this_thread::sleep_until(nextFrame_);
+}
 
 void Window::setVsync(bool on) {
+    vsync_ = on;
+    if (!renderer_) return;
     if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) != 0) Log::info("vsync not switched: {}", SDL_GetError());
 }
 

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,11 +74,15 @@ struct WindowSettings {
     bool resizable = true;
     // F11 and Alt+Enter switch between windowed and fullscreen (the key events are reported too).
     bool fullscreenKeys = true;
-    bool forceSoftware = false; // use SDL's software renderer even where a GPU one exists
+    bool forceSoftware = false; // draw in software even where a GPU renderer exists
+    // In software, draw straight onto the window's surface where the system has one (else
+    // through SDL's software renderer).
+    bool allowSurface = true;
 };
 
-// The game's one window and its renderer: a GPU renderer where the system has one, SDL's
-// software renderer otherwise. Draw through canvas(), then present().
+// The game's one window and how it draws: through a GPU renderer where the system has one, else in
+// software onto the window's surface (or, where there is none, through SDL's software renderer).
+// Draw through canvas(), then present().
 class Window {
 public:
     // Throws std::runtime_error (with SDL's reason) when no window or renderer can be made.
@@ -118,11 +123,15 @@ public:
     void setVsync(bool on);
     void setTitle(const std::string& title);
 
+    // The SDL window underneath, for engine code and tests (game code never touches SDL).
+    SDL_Window* sdlWindow() const { return window_; }
+
     // Game controllers connected now (they come and go while the window is open).
     int padCount() const;
 
 private:
     void translate(const void* sdlEvent);
+    void pace();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -132,6 +141,9 @@ private:
     bool closeRequested_ = false;
     bool fullscreenKeys_ = true;
     bool accelerated_ = false;
+    bool vsync_ = true;
+    bool presentFailed_ = false;
+    std::chrono::steady_clock::time_point nextFrame_{};
     std::string rendererName_;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/thread_priority.h"
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
 
@@ -141,7 +142,11 @@ std::shared_future<void>& making(const std::string& theme) {
     static std::map<std::string, std::shared_future<void>> futures;
     auto& f = futures[theme];
     if (!f.valid())
-        f = std::async(std::launch::async, [c = MusicPlayer::clip(theme)] { (void)c->samples(); }).share();
+        f = std::async(std::launch::async, [c = MusicPlayer::clip(theme)] {
+                // The first frames of a scene come first; the theme joins when it is made.
+                engine::lowerThisThreadPriority();
+                (void)c->samples();
+            }).share();
     return f;
 }
 } // namespace

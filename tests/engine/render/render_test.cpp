@@ -16,6 +16,7 @@
 #include "engine/time/time.h"
 #include "support/temp_dir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -306,4 +307,43 @@ TEST(WindowTest, OpensAtTheDefaultSizeAndDrawsWithoutADisplay) {
     EXPECT_EQ(window.canvas().pixel(15, 15), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(window.canvas().pixel(40, 40), (Pixel{0, 0, 255, 255}));
     window.present();
+}
+
+TEST(WindowTest, SoftwareWindowsShowTheirFramesAlsoAfterAResize) {
+    // Without a GPU the canvas draws in memory; the frame goes onto the window's surface, or through
+    // SDL's software renderer where no surface can be had. Both must keep showing what was drawn
+    // once the window changes size (a surface is replaced on every resize).
+    for (const bool surface : {true, false}) {
+        WindowSettings s;
+        s.forceSoftware = true;
+        s.allowSurface = surface;
+        s.vsync = false;
+        s.width = 320;
+        s.height = 200;
+        Window window(s);
+        SCOPED_TRACE(window.rendererName());
+        EXPECT_FALSE(window.accelerated());
+        EXPECT_EQ(window.rendererName() == "window surface", surface);
+        for (const glm::ivec2 size : {glm::ivec2(320, 200), glm::ivec2(400, 300)}) {
+            SDL_SetWindowSize(window.sdlWindow(), size.x, size.y);
+            window.pollEvents();
+            ASSERT_EQ(window.drawableSize(), size);
+            const int x = size.x - 15, y = 15;
+            window.canvas().clear({0, 0, 1, 1});
+            window.canvas().fillRect({static_cast<float>(x) - 5.0f, 10, 10, 10}, kRed);
+            EXPECT_EQ(window.canvas().pixel(x, y), (Pixel{255, 0, 0, 255}));
+            window.present();
+            if (!surface) continue;
+            // What the system shows: the window's own pixels.
+            SDL_Surface* shown = SDL_GetWindowSurface(window.sdlWindow());
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(glm::ivec2(shown->w, shown->h), size);
+            Uint8 r = 0, g = 0, b = 0;
+            const auto* row = static_cast<const Uint8*>(shown->pixels) + y * shown->pitch;
+            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], shown->format, &r, &g, &b);
+            EXPECT_EQ(glm::ivec3(r, g, b), glm::ivec3(255, 0, 0));
+            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[5], shown->format, &r, &g, &b);
+            EXPECT_EQ(glm::ivec3(r, g, b), glm::ivec3(0, 0, 255));
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "engine/host/host_activity.h"
 #include "engine/input/input.h"
 #include "engine/render/offscreen_canvas.h"
+#include "engine/render/renderer.h"
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/sprite_atlas.h"
 #include "engine/ui/text_cache.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
@@ -71,6 +73,22 @@ struct MenuSceneTest : ::testing::Test {
     }
     static bool shown(const engine::Ref<engine::SceneObject>& o) { return o && o->activeInHierarchy(); }
 };
+
+TEST_F(MenuSceneTest, TheFirstMenuFrameDrawsOnlyThePicturesItShows) {
+    // The atlas lives for the whole program: a test before this one in the same process may have
+    // drawn the round's pictures already.
+    engine::SpriteAtlas& atlas = engine::SpriteAtlas::shared();
+    if (atlas.drawn("btn_pause")) GTEST_SKIP() << "the round's pictures were drawn by an earlier test";
+    ASSERT_NE(enterMenu(), nullptr);
+    engine::OffscreenCanvas canvas(1280, 720);
+    engine::drawScene(app->scenes().current(), canvas);
+    app->scenes().current().system<engine::UiSystem>().draw(canvas);
+    // The main screen's spin button is on screen; the round's pause button is not, and waits for
+    // the round.
+    EXPECT_TRUE(atlas.drawn("btn_spin"));
+    EXPECT_TRUE(atlas.has("btn_pause"));
+    EXPECT_FALSE(atlas.drawn("btn_pause"));
+}
 
 TEST_F(MenuSceneTest, ARoundLeftThroughLevelsComesBackToTheList) {
     data->loadLevelsList = true;
