@@ -1,5 +1,6 @@
 #include "game/replay/replay_recorder.h"
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
@@ -14,6 +15,10 @@
 
 namespace game {
 
+static_assert(static_cast<int>(GameController::RideInput::Resume) ==
+                  static_cast<int>(ReplayInputKind::Resume),
+              "a code stores the controller's ride inputs by their number");
+
 void ReplayRecorder::awake() {
     tape_ = ReplayTape(static_cast<std::size_t>(std::clamp(maxMegabytes, 1, 1024)) << 20);
 }
@@ -23,10 +28,9 @@ void ReplayRecorder::start() {
     if (!gc_) return;
     states_ = gc_->OnStateChange.subscribe([this](GAMESTATE s) { onState(static_cast<int>(s)); });
     inputs_ = gc_->OnRideInput.subscribe([this](GameController::RideInput input) {
-        if (!recording_) return;
-        const float t = std::max(0.0f, static_cast<float>(engine::Time::time() - launchTime_));
-        auto& times = input == GameController::RideInput::Eject ? record_.ejectAt : record_.useKitAt;
-        if (times.size() < ReplayLimits::kMaxInputs) times.push_back(t);
+        if (!recording_ || !gc_) return;
+        if (record_.inputs.size() < ReplayLimits::kMaxInputs)
+            record_.inputs.push_back({gc_->rideFrame(), static_cast<ReplayInputKind>(input)});
     });
 }
 
@@ -56,7 +60,6 @@ void ReplayRecorder::beginRound() {
     finished_ = false;
     step_ = 0;
     showTime_ = 0.0;
-    launchTime_ = engine::Time::time();
     snapshot();
 }
 
@@ -68,6 +71,8 @@ void ReplayRecorder::onState(int state) {
         snapshot();
         recording_ = false;
         finished_ = true;
+        // --verbose shows it, for whoever wants the code without opening the replay.
+        if (replayEncodable(record_)) engine::Log::info("replay code: {}", encodeReplay(record_));
     } else if (state == static_cast<int>(GAMESTATE::PREGAME_READY)) {
         // A reset in mid-ride drops the ride; a finished round stays watchable until the next launch.
         recording_ = false;

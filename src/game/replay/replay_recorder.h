@@ -53,7 +53,6 @@ private:
     bool finished_ = false;
     std::uint64_t step_ = 0;
     double showTime_ = 0.0;
-    double launchTime_ = 0.0;
 };
 
 } // namespace game
