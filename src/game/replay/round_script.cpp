@@ -51,8 +51,12 @@ bool RoundScript::beforeFrame() {
             return fail("there is no level with id " + std::to_string(record_.level));
         engine::Random::setSeed(record_.seed);
         ReplayRecorder::runSeed = record_.seed;
-        // Whatever the clock ran up before (a menu, an earlier round) must not move the first step.
+        // Whatever the clock ran up or was set to before (the menu's showcase and the loading mask
+        // set scales and steps of their own) must not reach the round: it starts on the clock of a
+        // fresh start, as a headless run does.
         engine::Time::clearStepDebt();
+        engine::Time::setTimeScale(1.0f);
+        engine::Time::setFixedDeltaTime(1.0f / 60.0f);
         if (!app_.scenes().loadScene("gameplay")) return fail("the gameplay scene could not be loaded");
         gc_ = GameController::instance.get();
         if (!gc_) return fail("the gameplay scene has no round controller");
