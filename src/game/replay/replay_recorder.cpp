@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/time/time.h"
 #include "game/ragdoll/doll.h"
 #include "game/round/game_controller.h"
@@ -38,6 +39,7 @@ void ReplayRecorder::beginRound() {
     GameController* gc = gc_.get();
     tape_.clear();
     tracks_.clear();
+    looks_.clear();
     trackOf_.clear();
     record_ = {};
     record_.build = replayBuildId();
@@ -87,6 +89,45 @@ void ReplayRecorder::fixedUpdate() {
     if (++step_ % static_cast<std::uint64_t>(tape_.stride()) == 0) snapshot();
 }
 
+namespace {
+void addShapes(ReplayLook& look, engine::SceneObject& o, bool onChild) {
+    for (const engine::ShapeSprite* sprite : o.getComponents<engine::ShapeSprite>()) {
+        ReplayLook::Shape s;
+        s.onChild = onChild;
+        if (onChild) {
+            s.position = o.transform().localPosition();
+            s.rotation = o.transform().localRotation();
+            s.scale = o.transform().localScale();
+        }
+        s.sortingOrder = sprite->sortingOrder;
+        s.kind = sprite->kind;
+        s.color = sprite->color;
+        s.alpha = sprite->alpha;
+        s.offset = sprite->offset;
+        s.rotationDegrees = sprite->rotation;
+        s.size = sprite->size;
+        s.cornerRadius = sprite->cornerRadius;
+        s.thickness = sprite->thickness;
+        s.points = sprite->points;
+        s.from = sprite->from;
+        s.to = sprite->to;
+        s.roundCaps = sprite->roundCaps;
+        look.shapes.push_back(std::move(s));
+    }
+}
+} // namespace
+
+ReplayLook ReplayRecorder::lookOf(engine::SceneObject& body) {
+    ReplayLook look;
+    look.scale = body.transform().localScale();
+    if (!body.activeInHierarchy()) return look;
+    addShapes(look, body, false);
+    // A body's picture is often drawn by its children; one with a body of its own is a track itself.
+    for (const auto& child : body.children())
+        if (child->activeSelf() && !child->getComponent<engine::RigidBody>()) addShapes(look, *child, true);
+    return look;
+}
+
 void ReplayRecorder::snapshot() {
     glm::vec3 camPos{0.0f};
     float camSize = 0.0f;
@@ -105,6 +146,7 @@ void ReplayRecorder::snapshot() {
         if (it == trackOf_.end() || tracks_[it->second].get() != o) {
             const auto track = static_cast<std::uint32_t>(tracks_.size());
             tracks_.emplace_back(o);
+            looks_.push_back(lookOf(*o));
             it = trackOf_.insert_or_assign(o, track).first;
         }
         seen.emplace_back(it->second, o);
@@ -112,6 +154,10 @@ void ReplayRecorder::snapshot() {
     std::sort(seen.begin(), seen.end());
     for (const auto& [track, o] : seen)
         tape_.addPose(track, o->transform().position(), o->transform().rotation());
+    dots_.clear();
+    for (const engine::ParticleSystem* ps : scene().findObjectsOfType<engine::ParticleSystem>())
+        ps->collectDots(dots_, kMaxDots);
+    tape_.addDots(dots_);
     tape_.endFrame();
 }
 
