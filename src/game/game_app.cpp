@@ -33,6 +33,7 @@
 #include "game/ragdoll/vehicle.h"
 #include "game/replay/replay_code_field.h"
 #include "game/replay/replay_recorder.h"
+#include "game/replay/round_script.h"
 #include "game/round/game_controller.h"
 #include "game/sound_dump.h"
 #include "game/systems.h"
@@ -186,28 +187,6 @@ int runPosedRound(engine::App& app, const GameOptions& o) {
     return saved ? 0 : 1;
 }
 
-// The inputs of a share code's round, played at their game times after the launch.
-struct ReplayInputs {
-    std::vector<float> ejects, kits;
-    std::size_t nextEject = 0, nextKit = 0;
-    double launch = 0.0;
-    void start(const GameOptions& o) {
-        ejects = o.ejectAt;
-        kits = o.useKitAt;
-        std::sort(ejects.begin(), ejects.end());
-        std::sort(kits.begin(), kits.end());
-        nextEject = nextKit = 0;
-        launch = engine::Time::time();
-    }
-    bool pending() const { return nextEject < ejects.size() || nextKit < kits.size(); }
-    void play(GameController& gc) {
-        const double t = engine::Time::time() - launch;
-        for (; nextEject < ejects.size() && t >= ejects[nextEject]; ++nextEject) gc.Eject();
-        for (; nextKit < kits.size() && t >= kits[nextKit]; ++nextKit)
-            if (!gc.useKitButton || gc.useKitButton->activeSelf()) gc.UseKit();
-    }
-};
-
 // The menu's code field hears typing, Backspace, Enter (play) and Ctrl+V (paste).
 void feedCodeField(ReplayCodeField& field, const std::vector<engine::WindowEvent>& events) {
     for (const engine::WindowEvent& e : events) {
@@ -268,8 +247,22 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
     // A round reached from the menu plays what the player picks there.
     bool chosen = menuFirst;
     bool refused = false;
-    bool replayLaunched = false;
-    ReplayInputs replayInputs;
+    // Every launch plays its round from a fresh scene, so that its code replays it. Each round has
+    // its own chances; a run with --seed stays the same from start to end.
+    std::uint64_t launchCount = 0;
+    WindowRounds rounds(app, [&] {
+        if (!o.seedChosen)
+            return static_cast<std::uint64_t>(std::random_device{}()) << 32 | std::random_device{}();
+        engine::RandomGenerator from(seed + ++launchCount);
+        return static_cast<std::uint64_t>(from.next()) << 32 | from.next();
+    });
+    if (o.replay) {
+        // A share code's round launches at its own power, with no power bar to time.
+        rounds.play(ReplayRecord{replayBuildId(), o.app.seed, o.level, o.doll, o.vehicle, o.kit, o.pose,
+                                 o.power, o.props, o.replayInputs});
+        autoHeld = true;
+        chosen = true;
+    }
     int frames = 0;
     engine::Subscription launches;
     engine::FrameCallbacks cb;
@@ -309,37 +302,12 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
                 app.quit();
             }
         }
-        if (o.replay && !replayLaunched && chosen && gc->State() == GAMESTATE::PREGAME_READY) {
-            // A share code's round launches at its own power, with no power bar to time.
-            replayLaunched = true;
-            autoHeld = true;
-            gc->startSimulate(o.power);
-            replayInputs.start(o);
-        }
         if (ReplayCodeField::pending && gc->State() == GAMESTATE::PREGAME_READY) {
             // A code pasted in the menu: its round, launched at its power, its inputs played.
-            const ReplayRecord r = *ReplayCodeField::pending;
+            rounds.play(std::move(*ReplayCodeField::pending));
             ReplayCodeField::pending.reset();
-            GameOptions replayed = o;
-            replayed.doll = r.doll;
-            replayed.vehicle = r.vehicle;
-            replayed.kit = r.kit;
-            replayed.props = r.props;
-            replayed.power = r.power;
-            replayed.ejectAt = r.ejectAt;
-            replayed.useKitAt = r.useKitAt;
-            engine::Random::setSeed(r.seed);
-            ReplayRecorder::runSeed = r.seed;
-            gc->createDoll(r.doll);
-            gc->createVehicle(r.vehicle);
-            gc->createKit(r.kit);
-            std::string propError;
-            if (!placeOptionProps(*gc, replayed, propError)) engine::Log::warn("replay code: {}", propError);
-            for (int i = 0, n = poseSteps(*gc, r.pose); i < n; ++i) gc->nextPose();
-            gc->startSimulate(r.power);
-            replayInputs.start(replayed);
+            autoHeld = true;
         }
-        if (replayInputs.pending() && gc->State() == GAMESTATE::SIMULATING) replayInputs.play(*gc);
         if (!autoHeld && !o.noLaunch && gc->State() == GAMESTATE::PREGAME_READY) {
             if (IngameUIController* hud = gc->scene().findObjectOfType<IngameUIController>()) {
                 hud->holdLaunch(o.autolaunch);
@@ -347,6 +315,7 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
             }
         }
     };
+    cb.beforeFrame = [&] { rounds.beforeFrame(); };
     cb.afterFrame = [&] {
         if (launched) script.afterFrame(app);
         // The last frame asks for the picture, and the frame after it draws it and ends the run.

@@ -270,9 +270,10 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
     }
     if (!finiteTimes(o.ejectAt, "--eject-at") || !finiteTimes(o.useKitAt, "--usekit-at"))
         return engine::kUsageError;
-    if (o.ejectAt.size() > ReplayLimits::kMaxInputs || o.useKitAt.size() > ReplayLimits::kMaxInputs) {
-        std::fprintf(stderr, "crashdoll: at most %zu times each for --eject-at and --usekit-at\n",
-                     ReplayLimits::kMaxInputs);
+    // Both together must fit in a share code.
+    constexpr std::size_t kMaxTimes = ReplayLimits::kMaxInputs / 4;
+    if (o.ejectAt.size() > kMaxTimes || o.useKitAt.size() > kMaxTimes) {
+        std::fprintf(stderr, "crashdoll: at most %zu times each for --eject-at and --usekit-at\n", kMaxTimes);
         return engine::kUsageError;
     }
     if (!o.clip.empty() && !engine::animationFormatFor(o.clip)) {
@@ -297,8 +298,7 @@ std::optional<int> parseGameOptions(int argc, char** argv, GameOptions& o) {
         o.pose = record->pose;
         o.power = record->power;
         o.props = record->props;
-        o.ejectAt = record->ejectAt;
-        o.useKitAt = record->useKitAt;
+        o.replayInputs = record->inputs;
     }
     if (!(o.power >= 0.0f && o.power <= 1.0f)) {
         std::fprintf(stderr, "crashdoll: --power must be between 0 and 1, not %g\n",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app/options.h"
+#include "game/replay/replay_code.h"
 
 #include <cstdint>
 #include <optional>
@@ -70,6 +71,8 @@ struct GameOptions {
     // --replay CODE: the round was set from a share code (a window then launches it by itself at
     // the recorded power and plays the recorded inputs).
     bool replay = false;
+    // The code's inputs, at their frames after the launch.
+    std::vector<ReplayInput> replayInputs;
     // --clip FILE: the round's replay as an animated picture (.gif or .webp) and a photo beside it.
     std::string clip;
 };

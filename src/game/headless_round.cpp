@@ -17,6 +17,7 @@
 #include "game/replay/replay_code.h"
 #include "game/replay/replay_recorder.h"
 #include "game/replay/replay_viewer.h"
+#include "game/replay/round_script.h"
 #include "game/round/game_controller.h"
 #include "game/round/level.h"
 #include "game/round/prop.h"
@@ -126,40 +127,40 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
         return std::nullopt;
     }
 
-    if (!app.scenes().loadScene("gameplay")) {
-        error = "the gameplay scene could not be loaded";
-        return std::nullopt;
-    }
-    GameController* gc = GameController::instance.get();
-    if (!gc) {
-        error = "the gameplay scene has no round controller";
-        return std::nullopt;
-    }
-
-    // Poses are kept only for a clip; a plain headless round has nobody to watch it again.
-    if (auto* recorder = gc->scene().findObjectOfType<ReplayRecorder>())
-        recorder->setEnabled(!o.clip.empty());
-
+    // The same road as a window's round: a fresh scene, the choices, two frames, the launch.
+    ReplayRecord setup{replayBuildId(), o.app.seed, o.level, o.doll,  o.vehicle,
+                       o.kit,           o.pose,     o.power, o.props, o.replayInputs};
+    RoundScript script(app, setup);
     nlohmann::json states = nlohmann::json::array();
-    engine::Subscription trail =
-        gc->OnStateChange.subscribe([&states](GAMESTATE s) { states.push_back(stateName(s)); });
-
-    // First frames: the controller spawns the level and sets up its first round.
-    app.runHeadless([&] { return gc->State() == GAMESTATE::PREGAME_READY; }, 10);
-    gc->createDoll(o.doll);
-    gc->createVehicle(o.vehicle);
-    gc->createKit(o.kit);
-    if (!placeOptionProps(*gc, o, error)) return std::nullopt;
-    // --pose N: the player's "next pose" N times, wrapping within the vehicle's pose set.
-    const int steps = poseSteps(*gc, o.pose);
-    for (int i = 0; i < steps; ++i) gc->nextPose();
+    engine::Subscription trail, rideInputs;
+    // The inputs that acted before the end are the round's; later ones never did.
+    std::vector<ReplayInput> acted;
     std::string poseName;
-    if (const Doll* d = gc->currentDoll.get()) poseName = d->savedPrefix + std::to_string(d->currentPose);
-    app.runHeadless({}, 2);
-
+    int steps = 0;
+    script.onLoaded = [&](GameController& gc) {
+        // Poses are kept only for a clip; a plain headless round has nobody to watch it again.
+        if (auto* recorder = gc.scene().findObjectOfType<ReplayRecorder>())
+            recorder->setEnabled(!o.clip.empty());
+        trail = gc.OnStateChange.subscribe([&states](GAMESTATE s) { states.push_back(stateName(s)); });
+        rideInputs = gc.OnRideInput.subscribe([&acted, &gc](GameController::RideInput input) {
+            if (acted.size() < ReplayLimits::kMaxInputs)
+                acted.push_back({gc.rideFrame(), static_cast<ReplayInputKind>(input)});
+        });
+    };
+    script.onBuilt = [&](GameController& gc) {
+        // --pose N: the player's "next pose" N times, wrapping within the vehicle's pose set.
+        steps = poseSteps(gc, o.pose);
+        if (const Doll* d = gc.currentDoll.get()) poseName = d->savedPrefix + std::to_string(d->currentPose);
+    };
+    // Up to the launch; the ride's frames follow below.
+    while (script.beforeFrame() && script.phase() != RoundScript::Phase::Ride) app.runHeadless({}, 1);
+    GameController* gc = script.controller();
+    if (!gc || script.phase() != RoundScript::Phase::Ride) {
+        error = script.error().empty() ? "the round could not be set up" : script.error();
+        return std::nullopt;
+    }
     const double launchTime = engine::Time::time();
     const std::uint64_t launchStep = engine::Time::physicsStepCount();
-    gc->startSimulate(o.power);
 
     std::vector<float> ejects = o.ejectAt, kits = o.useKitAt;
     std::sort(ejects.begin(), ejects.end());
@@ -210,6 +211,7 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
         [&] {
             GameController* live = GameController::instance.get();
             if (!live || live->State() == GAMESTATE::POSTGAME) return true;
+            script.beforeFrame();
             const double t = engine::Time::time() - launchTime;
             while (nextEject < ejects.size() && t >= ejects[nextEject]) {
                 live->Eject();
@@ -277,11 +279,9 @@ std::optional<RoundResult> playHeadlessRound(engine::App& app, const GameOptions
     // A save that had to wait gets one more try before the round says whether its progress was kept.
     engine::SettingsStore& saves = engine::Settings::store();
     out["saved"] = saves.flush() && saves.allSaved();
-    // The inputs that came before the end are the round's; later ones never acted.
-    ReplayRecord record{replayBuildId(), o.app.seed, o.level, o.doll, o.vehicle, o.kit,
-                        steps,           o.power,    o.props, {},     {}};
-    for (std::size_t i = 0; i < nextEject; ++i) record.ejectAt.push_back(std::max(0.0f, ejects[i]));
-    for (std::size_t i = 0; i < nextKit; ++i) record.useKitAt.push_back(std::max(0.0f, kits[i]));
+    ReplayRecord record = setup;
+    record.pose = steps;
+    record.inputs = acted;
     out["replayCode"] = replayEncodable(record) ? encodeReplay(record) : "";
     if (!o.clip.empty() && !saveRoundClip(gc == GameController::instance.get() ? gc : nullptr, o.clip))
         result.screenshotFailed = true;

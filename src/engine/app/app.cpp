@@ -143,8 +143,14 @@ int App::runWindow(const WindowSettings& settings, const FrameCallbacks& callbac
         },
     });
 
+    static const std::vector<WindowEvent> kNoEvents;
+    TickPacer pacer;
     while (!quitRequested_) {
-        frameEvents = &window_->pollEvents();
+        // Waits for the next tick rather than spinning: a tick's game code is the same whatever
+        // the screen's rate.
+        if (const double wait = pacer.untilNext(); wait > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        const std::vector<WindowEvent>& polled = window_->pollEvents();
         if (window_->closeRequested()) break;
         const auto now = Clock::now();
         if (window_->minimized()) {
@@ -155,14 +161,23 @@ int App::runWindow(const WindowSettings& settings, const FrameCallbacks& callbac
         }
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        loop_.runFrame(dt);
-        HostActivity::update(static_cast<float>(dt));
+        const int ticks = pacer.advance(dt);
+        for (int i = 0; i < ticks && !quitRequested_; ++i) {
+            // The window's input goes to the first tick; only the last one is drawn.
+            frameEvents = i == 0 ? &polled : &kNoEvents;
+            if (callbacks.beforeFrame) callbacks.beforeFrame();
+            loop_.runFrame(FrameLoop::kVirtualFrame, i + 1 == ticks);
+            HostActivity::update(static_cast<float>(FrameLoop::kVirtualFrame));
+        }
+        if (ticks == 0) continue;
         window_->present();
         if (!presentedOnce_) {
             presentedOnce_ = true;
             Log::info("first frame on screen {:.1f} ms after start", msSinceStart());
         }
         if (callbacks.afterFrame) callbacks.afterFrame();
+        // A long frame (a scene built at once) is not made up for.
+        if (std::chrono::duration<double>(Clock::now() - now).count() > 0.25) last = Clock::now();
     }
     loop_.setHooks({});
     // A picture that was asked for and not saved fails the run, as a headless one does.

@@ -22,6 +22,9 @@ struct FrameCallbacks {
     std::function<void(const std::vector<WindowEvent>&)> events;
     // Drawn over the world and the interface.
     std::function<void(Canvas&)> drawOverlay;
+    // Between two frames, before the next one starts (the place to load a scene or act as a
+    // script acts in a headless run).
+    std::function<void()> beforeFrame;
     // After the frame (scripted runs: screenshots, timed actions).
     std::function<void()> afterFrame;
 };

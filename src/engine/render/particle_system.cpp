@@ -1,4 +1,5 @@
 #include "engine/render/particle_system.h"
+#include "engine/core/scene_object.h"
 
 #include "engine/core/transform.h"
 #include "engine/render/canvas.h"
@@ -104,6 +105,39 @@ void ParticleSystem::simulate(float dt) {
 }
 
 void ParticleSystem::update() { simulate(Time::deltaTime()); }
+
+void ParticleSystem::collectDots(std::vector<ParticleDot>& out, std::size_t max) const {
+    const float fade = std::clamp(alpha, 0.0f, 1.0f);
+    if (fade <= 0.0f || !enabled() || !object().activeInHierarchy()) return;
+    for (const Particle& p : particles_) {
+        if (out.size() >= max) return;
+        const float t = p.age / p.life;
+        Color c = lerp(startColor, endColor, t);
+        c.a *= fade;
+        const float size = p.size * lerp(1.0f, endSize, t);
+        if (c.a <= 0.0f || size <= 0.0f) continue;
+        out.push_back({p.position, size, p.angle, c, shape});
+    }
+}
+
+void ParticleSystem::drawDots(Canvas& canvas, const View& view, const ParticleDot* dots, std::size_t count) {
+    std::vector<glm::vec2> quad;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ParticleDot& d = dots[i];
+        const float radius = 0.5f * d.size * view.pixelsPerUnit;
+        const glm::vec2 at = view.toScreen(d.position);
+        if (radius <= 0.0f || !view.overlaps(at - glm::vec2(radius), at + glm::vec2(radius))) continue;
+        if (d.shape == ParticleShape::Circle) {
+            canvas.fillCircle(at, radius, d.color);
+            continue;
+        }
+        const float a = glm::radians(d.angle);
+        const glm::vec2 u = radius * glm::vec2(std::cos(a), -std::sin(a));
+        const glm::vec2 v(-u.y, u.x);
+        quad.assign({at + u + v, at - u + v, at - u - v, at + u - v});
+        canvas.fillConvex(quad, d.color);
+    }
+}
 
 void ParticleSystem::draw(Canvas& canvas, const View& view) {
     const float fade = std::clamp(alpha, 0.0f, 1.0f);

@@ -13,6 +13,15 @@ namespace engine {
 
 enum class ParticleShape { Circle, Square };
 
+// One particle as it looks at this moment, in world units (what a replay keeps of it).
+struct ParticleDot {
+    glm::vec2 position{0.0f};
+    float size = 0.0f; // diameter
+    float angle = 0.0f;
+    Color color;
+    ParticleShape shape = ParticleShape::Circle;
+};
+
 // Short-lived dots in world space: a burst when played, a stream while playing, or both. The pool
 // holds at most `maxParticles`; emitting into a full pool drops the new particles, never an old
 // one mid-flight. Particles move on game time (slow motion slows them, a pause freezes them).
@@ -61,6 +70,10 @@ public:
     bool isAlive() const { return playing_ || !particles_.empty(); }
     int aliveCount() const { return static_cast<int>(particles_.size()); }
     void setSeed(std::uint64_t seed) { rng_.setSeed(seed); }
+    // Appends the visible particles as they look now, at most `max` in all in `out`.
+    void collectDots(std::vector<ParticleDot>& out, std::size_t max) const;
+    // Draws dots as this kind of system draws its particles.
+    static void drawDots(Canvas& canvas, const View& view, const ParticleDot* dots, std::size_t count);
 
     void start() override;
     void update() override;

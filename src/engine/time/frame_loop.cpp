@@ -8,7 +8,21 @@
 
 namespace engine {
 
-void FrameLoop::runFrame(double realDelta) {
+int TickPacer::advance(double realDelta) {
+    owed_ += std::max(0.0, realDelta);
+    // A hair of tolerance: sixty ticks of 1/60 s add up to a hair under one second in doubles.
+    int due = static_cast<int>((owed_ + 1e-9) / FrameLoop::kVirtualFrame);
+    if (due > kMaxTicks) {
+        owed_ = kMaxTicks * FrameLoop::kVirtualFrame;
+        due = kMaxTicks;
+    }
+    owed_ = std::max(0.0, owed_ - due * FrameLoop::kVirtualFrame);
+    return due;
+}
+
+double TickPacer::untilNext() const { return std::max(0.0, FrameLoop::kVirtualFrame - owed_); }
+
+void FrameLoop::runFrame(double realDelta, bool draw) {
     Time::State& t = Time::s();
     realDelta = std::max(0.0, realDelta);
     ++t.frameCount;
@@ -35,7 +49,7 @@ void FrameLoop::runFrame(double realDelta) {
     }
 
     scenes_.current().update();
-    if (hooks_.draw) hooks_.draw();
+    if (draw && hooks_.draw) hooks_.draw();
     scenes_.current().endFrame();
     scenes_.applyPending();
 }

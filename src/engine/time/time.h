@@ -27,6 +27,10 @@ public:
     static std::uint64_t physicsStepCount() { return s().stepCount; }
     static bool inFixedStep() { return s().inFixedStep; }
 
+    // Drops the part of a step the clock has run up and not yet stepped, so the next physics step
+    // falls on the same frame wherever a round starts.
+    static void clearStepDebt() { s().accumulator = 0.0; }
+
     // Back to the values of a fresh start (tests, a second game in one process), the calendar clock
     // (WallClock) included.
     static void reset();

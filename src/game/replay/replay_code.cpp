@@ -12,8 +12,10 @@
 namespace game {
 namespace {
 
-constexpr std::string_view kPrefix = "CD1";
-constexpr std::uint8_t kFormat = 1;
+constexpr std::string_view kPrefix = "CD2";
+// Codes of the first kind timed inputs in game seconds on a clock that a window did not keep.
+constexpr std::string_view kOldPrefix = "CD1";
+constexpr std::uint8_t kFormat = 2;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 std::uint32_t crc32(const std::vector<std::uint8_t>& bytes, std::size_t count) {
@@ -87,7 +89,6 @@ struct Reader {
     float real() { return std::bit_cast<float>(u32()); }
 };
 
-bool validTime(float t) { return std::isfinite(t) && t >= 0.0f && t <= ReplayLimits::kMaxInputTime; }
 bool validId(int id) { return id >= -1 && id <= ReplayLimits::kMaxId; }
 
 } // namespace
@@ -115,10 +116,12 @@ bool replayEncodable(const ReplayRecord& r) {
     for (const auto& [slot, id] : r.props)
         if (slot < 0 || slot >= static_cast<int>(ReplayLimits::kMaxProps) || !validId(id) || id < 0)
             return false;
-    for (const auto* times : {&r.ejectAt, &r.useKitAt}) {
-        if (times->size() > ReplayLimits::kMaxInputs) return false;
-        for (float t : *times)
-            if (!validTime(t)) return false;
+    if (r.inputs.size() > ReplayLimits::kMaxInputs) return false;
+    std::uint32_t last = 0;
+    for (const ReplayInput& in : r.inputs) {
+        if (in.frame < last || in.frame > ReplayLimits::kMaxInputFrame) return false;
+        if (static_cast<unsigned>(in.kind) > static_cast<unsigned>(ReplayInputKind::Resume)) return false;
+        last = in.frame;
     }
     return true;
 }
@@ -139,9 +142,13 @@ std::string encodeReplay(const ReplayRecord& r) {
         w.signedInt(slot);
         w.signedInt(id);
     }
-    for (const auto* times : {&r.ejectAt, &r.useKitAt}) {
-        w.varint(times->size());
-        for (float t : *times) w.real(t);
+    // Each input as the frames since the one before and its kind in the low two bits: a plain
+    // eject adds two or three characters.
+    w.varint(r.inputs.size());
+    std::uint32_t last = 0;
+    for (const ReplayInput& in : r.inputs) {
+        w.varint((static_cast<std::uint64_t>(in.frame - last) << 2) | static_cast<std::uint64_t>(in.kind));
+        last = in.frame;
     }
     w.u32(crc32(w.bytes, w.bytes.size()));
 
@@ -171,6 +178,11 @@ std::optional<ReplayRecord> decodeReplay(std::string_view code, std::uint32_t bu
     if (code.size() > ReplayLimits::kMaxCodeLength) {
         error = "that replay code is too long to be one (at most " +
                 std::to_string(ReplayLimits::kMaxCodeLength) + " characters)";
+        return std::nullopt;
+    }
+    if (code.substr(0, kOldPrefix.size()) == kOldPrefix) {
+        error = "that replay code comes from an older version of the game, which timed a round's inputs "
+                "differently; it cannot be played again here";
         return std::nullopt;
     }
     if (code.substr(0, kPrefix.size()) != kPrefix) {
@@ -235,9 +247,16 @@ std::optional<ReplayRecord> decodeReplay(std::string_view code, std::uint32_t bu
         const int id = in.signedInt(0, ReplayLimits::kMaxId);
         r.props.emplace_back(slot, id);
     }
-    for (auto* times : {&r.ejectAt, &r.useKitAt}) {
-        const std::size_t n = in.count(ReplayLimits::kMaxInputs);
-        for (std::size_t i = 0; i < n && in.ok; ++i) times->push_back(in.real());
+    const std::size_t inputs = in.count(ReplayLimits::kMaxInputs);
+    std::uint64_t frame = 0;
+    for (std::size_t i = 0; i < inputs && in.ok; ++i) {
+        const std::uint64_t v = in.varint();
+        frame += v >> 2;
+        if (frame > ReplayLimits::kMaxInputFrame) {
+            in.ok = false;
+            break;
+        }
+        r.inputs.push_back({static_cast<std::uint32_t>(frame), static_cast<ReplayInputKind>(v & 3u)});
     }
     if (!in.ok || in.at != in.end || !replayEncodable(r)) {
         error = "the replay code holds values no round can have";

@@ -9,8 +9,21 @@
 
 namespace game {
 
-// What a round needs to be played again: the simulation is deterministic, so the seed, the
-// choices before the launch and the times of the player's inputs after it are the whole round.
+// The player's inputs during a ride, in the order a code stores their kinds.
+enum class ReplayInputKind : std::uint8_t { Eject, UseKit, Pause, Resume };
+
+// One input, at the frame of the ride it acted in: frames are fixed (1/60 s of real time, one
+// physics step at normal and slow-motion speed), so a frame count names the same moment of the
+// simulation wherever the round is played again.
+struct ReplayInput {
+    std::uint32_t frame = 0; // frames after the launch, before this frame's physics
+    ReplayInputKind kind = ReplayInputKind::Eject;
+    bool operator==(const ReplayInput&) const = default;
+};
+
+// What a round needs to be played again: every round starts from a freshly built scene and the
+// simulation is deterministic, so the seed, the choices before the launch and the frames of the
+// player's inputs after it are the whole round.
 struct ReplayRecord {
     std::uint32_t build = 0;
     std::uint64_t seed = 1;
@@ -23,9 +36,8 @@ struct ReplayRecord {
     float power = 1.0f;
     // Slot and prop id, in the order they were placed.
     std::vector<std::pair<int, int>> props;
-    // Game seconds after the launch.
-    std::vector<float> ejectAt;
-    std::vector<float> useKitAt;
+    // In the order they acted (frames never decrease).
+    std::vector<ReplayInput> inputs;
 
     bool operator==(const ReplayRecord&) const = default;
 };
@@ -34,10 +46,11 @@ struct ReplayRecord {
 struct ReplayLimits {
     static constexpr std::size_t kMaxCodeLength = 4096; // room for the most a round can hold
     static constexpr std::size_t kMaxProps = 32;
-    static constexpr std::size_t kMaxInputs = 256;
+    static constexpr std::size_t kMaxInputs = 1024;
     static constexpr int kMaxId = 1'000'000;
     static constexpr int kMaxPose = 10'000;
-    static constexpr float kMaxInputTime = 600.0f;
+    // An hour of frames: a ride lasts at most 90 game seconds, but a pause can hold it far longer.
+    static constexpr std::uint32_t kMaxInputFrame = 60 * 60 * 60;
 };
 
 // This build's id: codes reproduce a round only on the build that made them.

@@ -1,8 +1,10 @@
 #include "game/replay/replay_recorder.h"
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/time/time.h"
 #include "game/ragdoll/doll.h"
 #include "game/round/game_controller.h"
@@ -14,6 +16,10 @@
 
 namespace game {
 
+static_assert(static_cast<int>(GameController::RideInput::Resume) ==
+                  static_cast<int>(ReplayInputKind::Resume),
+              "a code stores the controller's ride inputs by their number");
+
 void ReplayRecorder::awake() {
     tape_ = ReplayTape(static_cast<std::size_t>(std::clamp(maxMegabytes, 1, 1024)) << 20);
 }
@@ -23,10 +29,9 @@ void ReplayRecorder::start() {
     if (!gc_) return;
     states_ = gc_->OnStateChange.subscribe([this](GAMESTATE s) { onState(static_cast<int>(s)); });
     inputs_ = gc_->OnRideInput.subscribe([this](GameController::RideInput input) {
-        if (!recording_) return;
-        const float t = std::max(0.0f, static_cast<float>(engine::Time::time() - launchTime_));
-        auto& times = input == GameController::RideInput::Eject ? record_.ejectAt : record_.useKitAt;
-        if (times.size() < ReplayLimits::kMaxInputs) times.push_back(t);
+        if (!recording_ || !gc_) return;
+        if (record_.inputs.size() < ReplayLimits::kMaxInputs)
+            record_.inputs.push_back({gc_->rideFrame(), static_cast<ReplayInputKind>(input)});
     });
 }
 
@@ -34,6 +39,7 @@ void ReplayRecorder::beginRound() {
     GameController* gc = gc_.get();
     tape_.clear();
     tracks_.clear();
+    looks_.clear();
     trackOf_.clear();
     record_ = {};
     record_.build = replayBuildId();
@@ -56,7 +62,6 @@ void ReplayRecorder::beginRound() {
     finished_ = false;
     step_ = 0;
     showTime_ = 0.0;
-    launchTime_ = engine::Time::time();
     snapshot();
 }
 
@@ -68,6 +73,8 @@ void ReplayRecorder::onState(int state) {
         snapshot();
         recording_ = false;
         finished_ = true;
+        // --verbose shows it, for whoever wants the code without opening the replay.
+        if (replayEncodable(record_)) engine::Log::info("replay code: {}", encodeReplay(record_));
     } else if (state == static_cast<int>(GAMESTATE::PREGAME_READY)) {
         // A reset in mid-ride drops the ride; a finished round stays watchable until the next launch.
         recording_ = false;
@@ -80,6 +87,45 @@ void ReplayRecorder::fixedUpdate() {
     // Slow motion is shown as slow as it was seen: the tape runs on the time the player watched.
     if (scale > 0.0f) showTime_ += static_cast<double>(engine::Time::fixedDeltaTime() / scale);
     if (++step_ % static_cast<std::uint64_t>(tape_.stride()) == 0) snapshot();
+}
+
+namespace {
+void addShapes(ReplayLook& look, engine::SceneObject& o, bool onChild) {
+    for (const engine::ShapeSprite* sprite : o.getComponents<engine::ShapeSprite>()) {
+        ReplayLook::Shape s;
+        s.onChild = onChild;
+        if (onChild) {
+            s.position = o.transform().localPosition();
+            s.rotation = o.transform().localRotation();
+            s.scale = o.transform().localScale();
+        }
+        s.sortingOrder = sprite->sortingOrder;
+        s.kind = sprite->kind;
+        s.color = sprite->color;
+        s.alpha = sprite->alpha;
+        s.offset = sprite->offset;
+        s.rotationDegrees = sprite->rotation;
+        s.size = sprite->size;
+        s.cornerRadius = sprite->cornerRadius;
+        s.thickness = sprite->thickness;
+        s.points = sprite->points;
+        s.from = sprite->from;
+        s.to = sprite->to;
+        s.roundCaps = sprite->roundCaps;
+        look.shapes.push_back(std::move(s));
+    }
+}
+} // namespace
+
+ReplayLook ReplayRecorder::lookOf(engine::SceneObject& body) {
+    ReplayLook look;
+    look.scale = body.transform().localScale();
+    if (!body.activeInHierarchy()) return look;
+    addShapes(look, body, false);
+    // A body's picture is often drawn by its children; one with a body of its own is a track itself.
+    for (const auto& child : body.children())
+        if (child->activeSelf() && !child->getComponent<engine::RigidBody>()) addShapes(look, *child, true);
+    return look;
 }
 
 void ReplayRecorder::snapshot() {
@@ -100,6 +146,7 @@ void ReplayRecorder::snapshot() {
         if (it == trackOf_.end() || tracks_[it->second].get() != o) {
             const auto track = static_cast<std::uint32_t>(tracks_.size());
             tracks_.emplace_back(o);
+            looks_.push_back(lookOf(*o));
             it = trackOf_.insert_or_assign(o, track).first;
         }
         seen.emplace_back(it->second, o);
@@ -107,6 +154,10 @@ void ReplayRecorder::snapshot() {
     std::sort(seen.begin(), seen.end());
     for (const auto& [track, o] : seen)
         tape_.addPose(track, o->transform().position(), o->transform().rotation());
+    dots_.clear();
+    for (const engine::ParticleSystem* ps : scene().findObjectsOfType<engine::ParticleSystem>())
+        ps->collectDots(dots_, kMaxDots);
+    tape_.addDots(dots_);
     tape_.endFrame();
 }
 

@@ -7,12 +7,13 @@ namespace game {
 void ReplayTape::clear() {
     frames_.clear();
     poses_.clear();
+    dots_.clear();
     stride_ = 1;
 }
 
 void ReplayTape::beginFrame(double time, glm::vec3 cameraPosition, float cameraSize) {
     if (!frames_.empty()) time = std::max(time, frames_.back().time);
-    frames_.push_back({time, cameraPosition, cameraSize, poses_.size(), 0});
+    frames_.push_back({time, cameraPosition, cameraSize, poses_.size(), 0, dots_.size(), 0});
 }
 
 void ReplayTape::addPose(std::uint32_t track, glm::vec3 position, glm::quat rotation) {
@@ -24,18 +25,33 @@ void ReplayTape::addPose(std::uint32_t track, glm::vec3 position, glm::quat rota
     ++f.count;
 }
 
+void ReplayTape::addDots(const std::vector<engine::ParticleDot>& dots) {
+    if (frames_.empty()) return;
+    dots_.insert(dots_.end(), dots.begin(), dots.end());
+    frames_.back().dotCount += dots.size();
+}
+
+const engine::ParticleDot* ReplayTape::dots(std::size_t frame, std::size_t& count) const {
+    count = 0;
+    if (frame >= frames_.size() || frames_[frame].dotCount == 0) return nullptr;
+    count = frames_[frame].dotCount;
+    return dots_.data() + frames_[frame].firstDot;
+}
+
 void ReplayTape::endFrame() {
     if (bytes() > maxBytes_) thin();
 }
 
 std::size_t ReplayTape::bytes() const {
-    return frames_.capacity() * sizeof(Frame) + poses_.capacity() * sizeof(Pose);
+    return frames_.capacity() * sizeof(Frame) + poses_.capacity() * sizeof(Pose) +
+           dots_.capacity() * sizeof(engine::ParticleDot);
 }
 
 void ReplayTape::thin() {
     // The first snapshot and the last one stay, so the tape still spans the whole round.
     std::vector<Frame> frames;
     std::vector<Pose> poses;
+    std::vector<engine::ParticleDot> dots;
     frames.reserve(frames_.size() / 2 + 2);
     for (std::size_t i = 0; i < frames_.size(); ++i) {
         if (i % 2 != 0 && i + 1 != frames_.size()) continue;
@@ -44,12 +60,18 @@ void ReplayTape::thin() {
         poses.insert(poses.end(), poses_.begin() + static_cast<std::ptrdiff_t>(f.first),
                      poses_.begin() + static_cast<std::ptrdiff_t>(f.first + f.count));
         f.first = first;
+        const std::size_t firstDot = dots.size();
+        dots.insert(dots.end(), dots_.begin() + static_cast<std::ptrdiff_t>(f.firstDot),
+                    dots_.begin() + static_cast<std::ptrdiff_t>(f.firstDot + f.dotCount));
+        f.firstDot = firstDot;
         frames.push_back(f);
     }
     frames_ = std::move(frames);
     poses_ = std::move(poses);
+    dots_ = std::move(dots);
     frames_.shrink_to_fit();
     poses_.shrink_to_fit();
+    dots_.shrink_to_fit();
     stride_ *= 2;
     // A bound below what two snapshots take cannot be kept by thinning; the tape stops there.
 }

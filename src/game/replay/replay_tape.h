@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/particle_system.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -28,6 +30,10 @@ public:
         float cameraSize = 0.0f;
         std::size_t first = 0; // into poses, sorted by track
         std::size_t count = 0;
+        // The particles in the air at this snapshot (blood, dust, sparks): they are not bodies, so
+        // they are kept as they looked rather than posed.
+        std::size_t firstDot = 0;
+        std::size_t dotCount = 0;
     };
     // Where a moment falls between two snapshots.
     struct Moment {
@@ -43,6 +49,9 @@ public:
     // A new snapshot; its poses follow with addPose in rising track order. Times must not go back.
     void beginFrame(double time, glm::vec3 cameraPosition, float cameraSize);
     void addPose(std::uint32_t track, glm::vec3 position, glm::quat rotation);
+    void addDots(const std::vector<engine::ParticleDot>& dots);
+    // The particles of a snapshot.
+    const engine::ParticleDot* dots(std::size_t frame, std::size_t& count) const;
     // Closes the snapshot and thins the tape when it has outgrown its bound.
     void endFrame();
 
@@ -68,6 +77,7 @@ private:
     int stride_ = 1;
     std::vector<Frame> frames_;
     std::vector<Pose> poses_;
+    std::vector<engine::ParticleDot> dots_;
 };
 
 } // namespace game

@@ -6,7 +6,9 @@
 #include "engine/render/animation_writer.h"
 #include "engine/render/camera.h"
 #include "engine/render/offscreen_canvas.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shape_sprite.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
 #include "engine/ui/label.h"
@@ -29,6 +31,83 @@ namespace {
 // Far below every level: where a body waits while the replay shows a moment before it existed.
 constexpr glm::vec3 kOffstage{0.0f, -100000.0f, 0.0f};
 } // namespace
+
+namespace {
+// Draws the particles of the moment the viewer shows, over the world as the round's own were.
+class ReplayDots : public engine::Drawable {
+public:
+    engine::Ref<ReplayViewer> viewer;
+    void draw(engine::Canvas& canvas, const engine::View& view) override {
+        std::size_t count = 0;
+        const ReplayViewer* v = viewer.get();
+        if (const engine::ParticleDot* dots = v ? v->dotsShown(count) : nullptr)
+            engine::ParticleSystem::drawDots(canvas, view, dots, count);
+    }
+};
+} // namespace
+
+engine::SceneObject* ReplayViewer::standIn(std::size_t track) const {
+    return track < standIns_.size() ? standIns_[track].get() : nullptr;
+}
+
+const engine::ParticleDot* ReplayViewer::dotsShown(std::size_t& count) const {
+    count = 0;
+    const ReplayRecorder* r = recorder_.get();
+    if (!open_ || !r || r->tape().empty()) return nullptr;
+    return r->tape().dots(r->tape().frameAt(playhead_), count);
+}
+
+void ReplayViewer::makeStandIns() {
+    dropStandIns();
+    const ReplayRecorder* r = recorder_.get();
+    if (!r) return;
+    standIns_.resize(r->tracks().size());
+    for (std::size_t t = 0; t < r->tracks().size() && t < r->looks().size(); ++t) {
+        const ReplayLook& look = r->looks()[t];
+        if (r->tracks()[t] || look.shapes.empty()) continue;
+        engine::SceneObject& root = scene().createObject("ReplayStandIn");
+        root.transform().setLocalScale(look.scale);
+        root.transform().setPosition(kOffstage);
+        for (const ReplayLook::Shape& s : look.shapes) {
+            engine::SceneObject* at = &root;
+            if (s.onChild) {
+                at = &scene().createObject("ReplayStandInPart", &root);
+                at->transform().setLocalPosition(s.position);
+                at->transform().setLocalRotation(s.rotation);
+                at->transform().setLocalScale(s.scale);
+            }
+            auto& sprite = at->addComponent<engine::ShapeSprite>();
+            sprite.sortingOrder = s.sortingOrder;
+            sprite.kind = s.kind;
+            sprite.color = s.color;
+            sprite.alpha = s.alpha;
+            sprite.offset = s.offset;
+            sprite.rotation = s.rotationDegrees;
+            sprite.size = s.size;
+            sprite.cornerRadius = s.cornerRadius;
+            sprite.thickness = s.thickness;
+            sprite.points = s.points;
+            sprite.from = s.from;
+            sprite.to = s.to;
+            sprite.roundCaps = s.roundCaps;
+        }
+        standIns_[t] = &root;
+    }
+    engine::SceneObject& dots = scene().createObject("ReplayDots");
+    auto& drawer = dots.addComponent<ReplayDots>();
+    drawer.viewer = this;
+    // Over the bodies, as the round's effects were.
+    drawer.sortingOrder = 1000;
+    dots_ = &dots;
+}
+
+void ReplayViewer::dropStandIns() {
+    for (auto& o : standIns_)
+        if (o) o->destroy();
+    standIns_.clear();
+    if (dots_) dots_->destroy();
+    dots_.reset();
+}
 
 void ReplayViewer::awake() {
     registerMessage("TogglePlay", [this] { TogglePlay(); });
@@ -72,6 +151,7 @@ bool ReplayViewer::open(ReplayRecorder& recorder) {
     savedTimeScale_ = engine::Time::timeScale();
     engine::Time::setTimeScale(0.0f);
     open_ = true;
+    makeStandIns();
     if (GameController* gc = GameController::instance.get()) gc->watchingReplay = true;
     playing_ = true;
     backwards_ = false;
@@ -96,6 +176,7 @@ void ReplayViewer::close() {
             o->transform().restoreLocal(s.position, s.rotation);
         }
     saved_.clear();
+    dropStandIns();
     if (engine::Camera* cam = engine::Camera::main(scene())) {
         cam->transform().restoreLocal(savedCamera_, cam->transform().localRotation());
         cam->orthographicSize = savedCameraSize_;
@@ -192,7 +273,7 @@ void ReplayViewer::show() {
     const ReplayTape::Moment m = tape.at(playhead_);
     const auto& tracks = r->tracks();
     for (std::uint32_t t = 0; t < tracks.size(); ++t) {
-        engine::SceneObject* o = tracks[t].get();
+        engine::SceneObject* o = tracks[t] ? tracks[t].get() : standIn(t);
         if (!o) continue;
         if (const auto p = tape.pose(m, t)) {
             o->transform().setPosition(p->position);

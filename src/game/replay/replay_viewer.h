@@ -13,7 +13,8 @@
 
 namespace engine {
 class Label;
-}
+struct ParticleDot;
+} // namespace engine
 
 namespace game {
 
@@ -77,6 +78,10 @@ public:
 
     // Poses the scene at the playhead (the viewer does so every frame).
     void show();
+    // The stand-in drawn for a track whose body is gone (none while the viewer is closed).
+    engine::SceneObject* standIn(std::size_t track) const;
+    // The particles of the snapshot at the playhead.
+    const engine::ParticleDot* dotsShown(std::size_t& count) const;
 
 private:
     void refreshLabels();
@@ -86,8 +91,15 @@ private:
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
+    void makeStandIns();
+    void dropStandIns();
+
     engine::Ref<ReplayRecorder> recorder_;
     std::vector<Saved> saved_;
+    // Drawn for the bodies the ride destroyed, by track (empty where the body is still there), and
+    // the particles of the moment shown.
+    std::vector<engine::Ref<engine::SceneObject>> standIns_;
+    engine::Ref<engine::SceneObject> dots_;
     std::vector<engine::Ref<engine::SceneObject>> hidden_;
     glm::vec3 savedCamera_{0.0f};
     float savedCameraSize_ = 0.0f;

@@ -146,6 +146,51 @@ void GameController::startNewGame() {
 }
 
 void GameController::startSimulate(float amount) {
+    if (launchRequest) {
+        launchRequest(amount);
+        return;
+    }
+    launchNow(amount);
+}
+
+std::uint32_t GameController::rideFrame() const {
+    return static_cast<std::uint32_t>(engine::Time::frameCount() - launchFrame_);
+}
+
+bool GameController::queued(RideInput input) {
+    if (!queueRideInputs) return false;
+    rideQueue_.push_back(input);
+    return true;
+}
+
+void GameController::applyRideInputs() {
+    std::vector<RideInput> due;
+    due.swap(rideQueue_);
+    for (RideInput input : due) playRideInput(input);
+}
+
+void GameController::playRideInput(RideInput input) {
+    const bool wasQueued = queueRideInputs;
+    queueRideInputs = false;
+    switch (input) {
+    case RideInput::Eject: Eject(); break;
+    case RideInput::UseKit:
+        // As a player can: only while the use-kit button shows.
+        if (!useKitButton || useKitButton->activeSelf()) UseKit();
+        break;
+    case RideInput::Pause:
+        if (State() == GAMESTATE::SIMULATING) pauseGame();
+        break;
+    case RideInput::Resume:
+        if (State() == GAMESTATE::PAUSE) resumeGame();
+        break;
+    }
+    queueRideInputs = wasQueued;
+}
+
+void GameController::launchNow(float amount) {
+    launchFrame_ = engine::Time::frameCount();
+    rideQueue_.clear();
     // A list left open (Space launches past it) would otherwise stay over the ride and the next round.
     if (!ingameShopUI) ingameShopUI = scene().findObjectOfType<SelectionList>(true);
     if (SelectionList* shop = ingameShopUI.get(); shop && shop->isOpen()) shop->hide();
@@ -244,20 +289,26 @@ void GameController::dollLetGo() {
 }
 
 void GameController::pauseGame() {
+    const bool riding = State() == GAMESTATE::SIMULATING;
+    if (riding && queued(RideInput::Pause)) return;
     prevPause = State();
     if (GameTimeManager::instance)
         GameTimeManager::instance->StopTime();
     else
         engine::Time::setTimeScale(0.0f);
     setState(GAMESTATE::PAUSE);
+    if (riding) OnRideInput.raise(RideInput::Pause);
 }
 
 void GameController::resumeGame() {
+    const bool riding = State() == GAMESTATE::PAUSE && prevPause == GAMESTATE::SIMULATING;
+    if (riding && queued(RideInput::Resume)) return;
     setState(prevPause);
     if (GameTimeManager::instance)
         GameTimeManager::instance->normalTime();
     else
         engine::Time::setTimeScale(1.0f);
+    if (riding) OnRideInput.raise(RideInput::Resume);
 }
 
 namespace {
@@ -291,12 +342,14 @@ void GameController::toMenu() {
 }
 
 void GameController::Eject() {
+    if (State() == GAMESTATE::SIMULATING && queued(RideInput::Eject)) return;
     engine::Log::info("Call Eject");
     if (currentDoll) currentDoll->Eject();
     OnRideInput.raise(RideInput::Eject);
 }
 
 void GameController::UseKit() {
+    if (State() == GAMESTATE::SIMULATING && queued(RideInput::UseKit)) return;
     if (currentKit) ++stats.kitUses;
     const int result = currentKit ? currentKit->useKit() : 0;
     if (useKitButton) useKitButton->setActive(result > 0);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 class AudioSource;
@@ -53,9 +54,23 @@ public:
     engine::Ref<engine::SceneObject> videobtn;
     engine::Ref<engine::SceneObject> videolock;
     engine::Event<GAMESTATE> OnStateChange;
-    // The player's inputs of a ride, as they happen (a replay records their times).
-    enum class RideInput { Eject, UseKit };
+    // The player's inputs of a ride, as they act (a replay records their frames). A pause and
+    // its resume count too: the real-time waits of a ride run on while the game stands still.
+    enum class RideInput { Eject, UseKit, Pause, Resume };
     engine::Event<RideInput> OnRideInput;
+    // Frames since the launch (between frames: how many have run since).
+    std::uint32_t rideFrame() const;
+    // Where a launch goes instead of starting the ride here (a window plays every round from a
+    // freshly built scene, so that its share code reproduces it; see RoundScript).
+    std::function<void(float power)> launchRequest;
+    // A window takes the player's ride inputs between frames, where a replay plays them again;
+    // while this is on they wait in a queue for applyRideInputs().
+    bool queueRideInputs = false;
+    void applyRideInputs();
+    // Acts on a recorded input now.
+    void playRideInput(RideInput input);
+    // Starts the ride at once, whatever launchRequest says.
+    void launchNow(float amount);
     // The power of the round's launch.
     float launchPower = 0.0f;
     // A replay of the finished round is on screen (the debug keys are held off meanwhile).
@@ -150,7 +165,11 @@ private:
     engine::Task coroCount();
     void logMissing(const char* what);
 
+    bool queued(RideInput input);
+
     GAMESTATE _currentState = GAMESTATE::JUST_LOADED;
+    std::uint64_t launchFrame_ = 0;
+    std::vector<RideInput> rideQueue_;
     GameFlowData* gFData = nullptr;
     bool roundEnded_ = false;
     std::set<std::string> missingLogged_;

@@ -31,9 +31,9 @@ TEST(ReplayCodeFieldTest, OnlyACodesCharactersGoInAndABadCodeSaysWhyAndStartsNot
     field.PasteReplayCode();
     EXPECT_EQ(field.code().size(), game::ReplayCodeField::kMaxLength);
 
-    clipboard = "  CD1ATKB1NQHAAABAQCamVk_AAAAlrb0CX\r\n";
+    clipboard = "  CD2AmcvgSgFAgASAABmZmY_AAKtAcABec9EQX\r\n";
     field.PasteReplayCode();
-    EXPECT_EQ(field.code(), "CD1ATKB1NQHAAABAQCamVk_AAAAlrb0CX");
+    EXPECT_EQ(field.code(), "CD2AmcvgSgFAgASAABmZmY_AAKtAcABec9EQX");
     EXPECT_FALSE(field.PlayReplayCode());
     EXPECT_NE(field.lbMessage->text().find("damaged"), std::string::npos) << field.lbMessage->text();
     EXPECT_FALSE(game::ReplayCodeField::pending);

@@ -24,8 +24,9 @@ ReplayRecord sample() {
     r.pose = 1;
     r.power = 0.85f;
     r.props = {{1, 7}, {0, 3}};
-    r.ejectAt = {1.25f};
-    r.useKitAt = {0.1f, 0.1f, 3.0f};
+    using K = game::ReplayInputKind;
+    r.inputs = {{6, K::UseKit}, {6, K::UseKit},   {75, K::Eject},
+                {90, K::Pause}, {400, K::Resume}, {401, K::UseKit}};
     return r;
 }
 
@@ -39,8 +40,8 @@ TEST(ReplayCodeTest, ACodeGivesBackTheRecordExactly) {
     fullest.level = fullest.doll = fullest.vehicle = fullest.kit = ReplayLimits::kMaxId;
     fullest.pose = ReplayLimits::kMaxPose;
     fullest.props.assign(ReplayLimits::kMaxProps, {static_cast<int>(ReplayLimits::kMaxProps) - 1, 99});
-    fullest.ejectAt.assign(ReplayLimits::kMaxInputs, ReplayLimits::kMaxInputTime);
-    fullest.useKitAt.assign(ReplayLimits::kMaxInputs, 0.0f);
+    fullest.inputs.assign(ReplayLimits::kMaxInputs,
+                          {ReplayLimits::kMaxInputFrame, game::ReplayInputKind::Resume});
     EXPECT_LT(encodeReplay(sample()).size(), 80u);
     for (const ReplayRecord& r : {sample(), blank, fullest}) {
         const std::string code = encodeReplay(r);
@@ -85,10 +86,12 @@ TEST(ReplayCodeTest, DamagedOrForeignTextIsRefusedWithAMessage) {
         {code + "A", "damaged"},
         {code.substr(0, 8) + "!" + code.substr(9), "damaged"},
         {std::string(code).insert(6, "\0", 1), "damaged"},
-        {"CD1", "damaged"},
+        {"CD2", "damaged"},
+        // The first kind of code timed inputs on a clock a window did not keep.
+        {"CD1ATKB1NQHAAABAQCamVk_AAAAlrb0CQ", "older version"},
         {"", "not a replay code"},
         {"hello", "not a replay code"},
-        {"CD1" + std::string(5000, 'A'), "too long"},
+        {"CD2" + std::string(5000, 'A'), "too long"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -113,9 +116,14 @@ TEST(ReplayCodeTest, ValuesNoRoundCanHaveAreRefusedEvenWithASoundChecksum) {
         [](ReplayRecord& r) {
             r.props = {{-1, 0}};
         },
-        [](ReplayRecord& r) { r.ejectAt.assign(ReplayLimits::kMaxInputs + 1, 1.0f); },
-        [](ReplayRecord& r) { r.useKitAt = {std::numeric_limits<float>::infinity()}; },
-        [](ReplayRecord& r) { r.useKitAt = {-0.5f}; },
+        [](ReplayRecord& r) { r.inputs.assign(ReplayLimits::kMaxInputs + 1, {}); },
+        [](ReplayRecord& r) {
+            r.inputs.push_back({ReplayLimits::kMaxInputFrame + 1, {}});
+        },
+        // Frames go forward: one before the input it follows is no order a round makes.
+        [](ReplayRecord& r) {
+            r.inputs.push_back({5, {}});
+        },
     };
     for (std::size_t i = 0; i < std::size(changes); ++i) {
         ReplayRecord r = sample();

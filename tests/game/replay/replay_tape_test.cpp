@@ -54,6 +54,9 @@ TEST(ReplayTapeTest, ALongRoundStaysInsideTheMemoryBound) {
         if (i % tape.stride() != 0) continue;
         tape.beginFrame(i / 60.0, {0, 0, -10}, 8.0f);
         for (std::uint32_t b = 0; b < 40; ++b) tape.addPose(b, {float(i), float(b), 0}, turn(0.0f));
+        // A blast's particles now and then, counted against the same bound.
+        tape.addDots(std::vector<engine::ParticleDot>(static_cast<std::size_t>(i / 60 % 4) * 10,
+                                                      {{float(i), 0.0f}, 0.5f, 0.0f, {}, {}}));
         tape.endFrame();
         peak = std::max(peak, tape.bytes());
         ++step;
@@ -65,7 +68,16 @@ TEST(ReplayTapeTest, ALongRoundStaysInsideTheMemoryBound) {
     EXPECT_DOUBLE_EQ(frames.front().time, 0.0);
     EXPECT_NEAR(tape.duration(), 19999 / 60.0, 1.0);
     for (std::size_t i = 1; i < frames.size(); ++i) ASSERT_LT(frames[i - 1].time, frames[i].time);
-    // Every kept snapshot still holds all its bodies.
+    // Every kept snapshot still holds all its bodies, and its own particles after the thinning.
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        std::size_t count = 0;
+        const engine::ParticleDot* dots = tape.dots(f, count);
+        const auto pose = tape.pose(f, 0);
+        ASSERT_TRUE(pose);
+        const int i = static_cast<int>(pose->position.x);
+        ASSERT_EQ(count, static_cast<std::size_t>(i / 60 % 4) * 10) << f;
+        for (std::size_t d = 0; d < count; ++d) ASSERT_EQ(dots[d].position.x, pose->position.x) << f;
+    }
     const auto last = tape.pose(frames.size() - 1, 39);
     ASSERT_TRUE(last);
     EXPECT_NEAR(last->position.y, 39.0f, 1e-6f);

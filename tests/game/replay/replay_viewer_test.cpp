@@ -110,3 +110,63 @@ TEST(ReplayViewerTest, WatchingARoundAgainChangesNothingOfIt) {
         EXPECT_EQ(k.o->transform().localRotation(), k.q) << k.o->name();
     }
 }
+
+// A ride through explosive crates: the crates are destroyed when they go off and the blasts are
+// particles, neither of them a body at the end. The replay still shows both: a stand-in for each
+// crate where it was, and the fire and smoke of the moment shown.
+TEST(ReplayViewerTest, WhatTheRideDestroyedAndItsParticlesAreOnTheTape) {
+    testsupport::TempDir dir;
+    game::GameOptions o;
+    o.app.headless = true;
+    o.app.seed = 4;
+    o.level = 8;
+    o.vehicle = 3;
+    o.power = 1.0f;
+    o.clip = (dir.path() / "blast.gif").string();
+    engine::App app(o.app);
+    game::registerGameComponents();
+    game::registerMenuComponents();
+    std::string error;
+    auto result = game::playHeadlessRound(app, o, error);
+    ASSERT_TRUE(result && result->reachedPostgame) << error;
+    ASSERT_GT(result->json["blasts"].get<int>(), 0);
+
+    engine::Scene& scene = game::GameController::instance->scene();
+    auto* recorder = scene.findObjectOfType<game::ReplayRecorder>();
+    ASSERT_TRUE(recorder && recorder->finished());
+    const game::ReplayTape& tape = recorder->tape();
+    std::vector<std::size_t> gone;
+    for (std::size_t t = 0; t < recorder->tracks().size(); ++t)
+        if (!recorder->tracks()[t] && !recorder->looks()[t].shapes.empty()) gone.push_back(t);
+    ASSERT_FALSE(gone.empty());
+    std::size_t busiest = 0, most = 0;
+    for (std::size_t f = 0; f < tape.frames().size(); ++f)
+        if (tape.frames()[f].dotCount > most) most = tape.frames()[f].dotCount, busiest = f;
+    ASSERT_GT(most, 20u);
+    EXPECT_LE(most, game::ReplayRecorder::kMaxDots);
+
+    auto& viewer = scene.createObject("Viewer").addComponent<game::ReplayViewer>();
+    ASSERT_TRUE(viewer.open(*recorder));
+    // At the launch every crate still stands: its stand-in is where the crate was.
+    viewer.seek(0.0);
+    for (std::size_t t : gone) {
+        engine::SceneObject* standIn = viewer.standIn(t);
+        ASSERT_TRUE(standIn) << t;
+        const auto pose = tape.pose(tape.at(0.0), static_cast<std::uint32_t>(t));
+        if (!pose) continue;
+        EXPECT_LT(glm::length(standIn->transform().position() - pose->position), 1e-3f) << t;
+    }
+    std::size_t count = 0;
+    viewer.seek(tape.frames()[busiest].time);
+    EXPECT_TRUE(viewer.dotsShown(count));
+    EXPECT_EQ(count, most);
+    // Watched backwards to the start, the blast is not there yet.
+    viewer.seek(0.0);
+    viewer.dotsShown(count);
+    EXPECT_LT(count, most);
+
+    viewer.close();
+    EXPECT_FALSE(viewer.standIn(gone.front()));
+    viewer.dotsShown(count);
+    EXPECT_EQ(count, 0u);
+}
