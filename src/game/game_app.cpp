@@ -35,6 +35,7 @@
 #include "game/replay/replay_recorder.h"
 #include "game/replay/round_script.h"
 #include "game/round/game_controller.h"
+#include "game/round/round_setup.h"
 #include "game/sound_dump.h"
 #include "game/systems.h"
 
@@ -289,7 +290,7 @@ int runWindowedGame(engine::App& app, const GameOptions& o) {
             gc->createVehicle(o.vehicle);
             gc->createKit(o.kit);
             std::string propError;
-            if (!placeOptionProps(*gc, o, propError)) {
+            if (!placeProps(*gc, o.level, o.props, propError)) {
                 std::fprintf(stderr, "crashdoll: %s\n", propError.c_str());
                 refused = true;
                 app.quit();

@@ -22,6 +22,7 @@
 #include "game/round/level.h"
 #include "game/round/prop.h"
 #include "game/round/prop_placer.h"
+#include "game/round/round_setup.h"
 #include "game/systems.h"
 
 #include <algorithm>
@@ -39,33 +40,6 @@ constexpr int kCountUpFrames = 60 * 20;
 // Then the badge's fade-in and the balance's bounce settle.
 constexpr int kSettleFrames = 20;
 } // namespace
-
-int poseSteps(GameController& gc, int steps) {
-    Doll* doll = gc.currentDoll.get();
-    if (!doll || steps <= 0) return 0;
-    const int size = dollAnimaOf(*doll).getMaxPose(doll->savedPrefix);
-    return size > 0 ? steps % size : 0;
-}
-
-bool placeOptionProps(GameController& gc, const GameOptions& o, std::string& error) {
-    if (o.props.empty()) return true;
-    Level* level = gc.currentLevel.get();
-    GameFlowData* data = GameFlowData::instance();
-    const int slots = level ? static_cast<int>(level->placers.size()) : 0;
-    for (const auto& [slot, id] : o.props) {
-        if (slot >= slots || !level->placers[static_cast<std::size_t>(slot)]) {
-            error = "level " + std::to_string(o.level) + " has no prop slot " + std::to_string(slot) +
-                    " (it has " + std::to_string(slots) + ")";
-            return false;
-        }
-        if (!data || !getPrefab(data->propPoolPrefab, id)) {
-            error = "there is no prop with id " + std::to_string(id);
-            return false;
-        }
-    }
-    for (const auto& [slot, id] : o.props) gc.placeProp(id, *level->placers[static_cast<std::size_t>(slot)]);
-    return true;
-}
 
 namespace {
 // --clip FILE: the round's replay as FILE and a photo of its middle beside it (FILE with .png).

@@ -21,16 +21,6 @@ struct RoundResult {
     bool screenshotFailed = false;
 };
 
-class GameController;
-
-// "Next pose" `steps` times is the same as this many steps: the pose set wraps, so a huge count
-// is taken modulo the set's size instead of stepping for hours.
-int poseSteps(GameController& gc, int steps);
-
-// Puts the props of --prop on the slots of the round's level. A slot the level lacks or a prop id
-// the catalogue lacks is reported in `error` (the caller exits 2) and nothing is placed.
-bool placeOptionProps(GameController& gc, const GameOptions& options, std::string& error);
-
 // Plays one round without a window: builds the gameplay scene with the chosen level, doll, vehicle
 // and kit, launches at the given power, plays until the round is over and reports what happened.
 // Unknown ids are reported in `error` (the caller exits 2).

@@ -6,7 +6,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/time/time.h"
-#include "game/headless_round.h"
 #include "game/progression/game_flow_data.h"
 #include "game/ragdoll/doll.h"
 #include "game/replay/replay_recorder.h"
@@ -14,6 +13,7 @@
 #include "game/round/level.h"
 #include "game/round/prop.h"
 #include "game/round/prop_placer.h"
+#include "game/round/round_setup.h"
 
 namespace game {
 
@@ -72,11 +72,8 @@ bool RoundScript::beforeFrame() {
         gc->createDoll(record_.doll);
         gc->createVehicle(record_.vehicle);
         gc->createKit(record_.kit);
-        GameOptions props;
-        props.level = record_.level;
-        props.props = record_.props;
         std::string error;
-        if (!placeOptionProps(*gc, props, error)) return fail(error);
+        if (!placeProps(*gc, record_.level, record_.props, error)) return fail(error);
         for (int i = 0, n = poseSteps(*gc, record_.pose); i < n; ++i) gc->nextPose();
         if (onBuilt) onBuilt(*gc);
         phase_ = Phase::Settle;
