@@ -128,6 +128,10 @@ void IngameUIController::OnGameStateChange(GAMESTATE state) {
         if (bar) {
             bar->object().setActive(true);
             bar->simulating();
+            // A round launched from its record (every window launch, a replay) starts in a scene
+            // whose bar never swept: it shows the power the ride was launched at.
+            if (GameController* gc = controller(); gc && before != GAMESTATE::PAUSE)
+                bar->setValue(gc->launchPower);
         }
         if (buttonGrid) buttonGrid->object().setActive(false);
         if (simulatingGrid) simulatingGrid->reposition();

@@ -195,6 +195,9 @@ void GameController::launchNow(float amount) {
     if (!ingameShopUI) ingameShopUI = scene().findObjectOfType<SelectionList>(true);
     if (SelectionList* shop = ingameShopUI.get(); shop && shop->isOpen()) shop->hide();
     launchPower = amount;
+    // The player read the mission while setting up; a round launched from its record starts in a
+    // fresh scene that has just shown it again.
+    if (pMission) pMission->hideMission();
     if (currentDoll) currentDoll->StartSimulate(amount, currentVehicle.get());
     if (currentKit && currentDoll) currentKit->StartSimulate(currentDoll.get());
     if (useKitButton) useKitButton->setActive(static_cast<bool>(currentKit));
