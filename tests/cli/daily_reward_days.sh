@@ -2,24 +2,8 @@
 # The daily reward across runs on one data folder, each run starting its clock with --now: day 1
 # offers index 0 and collecting pays it; later that day nothing is offered; the next day offers index
 # 1, and a second menu load before collecting grants no second spin.
-set -u
-bin="$1"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail=0
-run() { # expected-fragment args...
-    want="$1"
-    shift
-    out=$("$bin" --headless --data-dir "$dir" --menu daily "$@" 2>"$dir/err")
-    case "$out" in
-    *"$want"*) ;;
-    *)
-        echo "$*: wanted $want in: $out"
-        cat "$dir/err"
-        fail=1
-        ;;
-    esac
-}
+menu_args="--menu daily"
+. "$(dirname "$0")/menu_runs.sh"
 run '"daily":{"offered":0}' --now 2025-01-09T08:00:00
 run '"spins":1' --now 2025-01-09T08:00:30
 run '"collected":100' --now 2025-01-09T08:01:00 --collect-daily

@@ -2,24 +2,8 @@
 # The offer packs across runs on one data folder: both offered at first; buying the starter pack
 # grants its three items once; a second purchase grants nothing and says so; an unknown pack is a
 # usage error; the holiday pack then grants its levels that exist.
-set -u
-bin="$1"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail=0
-run() { # expected-fragment args...
-    want="$1"
-    shift
-    out=$("$bin" --headless --data-dir "$dir" --menu offers "$@" 2>"$dir/err")
-    case "$out" in
-    *"$want"*) ;;
-    *)
-        echo "$*: wanted $want in: $out"
-        cat "$dir/err"
-        fail=1
-        ;;
-    esac
-}
+menu_args="--menu offers"
+. "$(dirname "$0")/menu_runs.sh"
 run '"id":"starter","offered":true'
 run '"purchase":{"granted":["DOLL3","VEHICLE6","PROP3"],"id":"starter"}' --buy-offer starter
 run '"bought":true,"grants":["DOLL3","VEHICLE6","PROP3"],"id":"starter","offered":false'
