@@ -1,50 +1,21 @@
 #include "game/menus/item_shop_entry.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/ui/label.h"
-#include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
 #include "game/menus/item_shop.h"
 #include "game/progression/player_persistent_data.h"
 
 namespace game {
 
-void ShopItemMenu::awake() {
-    registerMessage("clickItem", [this] { clickItem(); });
-}
-
 void ShopItemMenu::setItem(int itemId, const std::string& name, int itemPrice, SHOP_TYPE kind,
                            MenuShopUI* shop) {
-    playerPersistentData = PlayerPersistentData::instance();
-    id = itemId;
-    price = itemPrice;
-    t = kind;
     shopUI = shop;
-    if (labelName) labelName->setText(name);
-    if (labelPrice) labelPrice->setText(std::to_string(price));
-    if (sprItem) {
-        sprItem->setSpriteName(std::string(picturePrefix(t)) + std::to_string(id));
-        sprItem->makePixelPerfect();
-    }
-    itemString = std::string(shopTypeName(t)) + std::to_string(id);
-    coinChanges_ = {};
-    if (id == -1) {
-        showOwned(true);
-        return;
-    }
-    PlayerPersistentData* p = playerPersistentData;
-    showOwned(p && p->hasShopItem(itemString, id));
-    applyPriceRule(p ? p->Coin() : 0);
-    if (p) coinChanges_ = p->OnCoinChange.subscribe([this](int balance) { applyPriceRule(balance); });
+    showOwned(fill(itemId, name, itemPrice, kind).value_or(true));
 }
 
 void ShopItemMenu::showOwned(bool owned) {
     if (locker) locker->setActive(!owned);
     if (ownedMark) ownedMark->setActive(owned);
-}
-
-void ShopItemMenu::applyPriceRule(int balance) {
-    if (sprPrice) sprPrice->setSpriteName(price < balance ? "btn_xanh" : "btn_xam");
 }
 
 void ShopItemMenu::unlock() {
