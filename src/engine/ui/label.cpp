@@ -9,24 +9,57 @@ namespace engine {
 
 void Label::fit(float boxW, float boxH, int& px) {
     TextCache& cache = TextCache::shared();
-    auto relayout = [&] { lines_ = cache.wrap(text_, px, bold_, wrap_ ? static_cast<int>(boxW) : 0); };
-    relayout();
-    if (!shrink_) return;
-    // A few rounds: wrapping at a smaller size can change the line count.
-    for (int round = 0; round < 8 && px > 6; ++round) {
+    int laidOut = -1;
+    auto layoutAt = [&](int size) {
+        if (size == laidOut) return;
+        lines_ = cache.wrap(text_, size, bold_, wrap_ ? static_cast<int>(boxW) : 0);
+        laidOut = size;
+    };
+    // How much the text at this size must shrink to fit its box: 1 when it fits.
+    auto shrinkFactor = [&](int size) {
+        layoutAt(size);
         int widest = 0;
-        for (const auto& l : lines_) widest = std::max(widest, cache.measure(l, px, bold_));
-        const float height = static_cast<float>(cache.lineSkip(px, bold_) * static_cast<int>(lines_.size()));
+        for (const auto& l : lines_) widest = std::max(widest, cache.measure(l, size, bold_));
+        const float height =
+            static_cast<float>(cache.lineSkip(size, bold_) * static_cast<int>(lines_.size()));
         float factor = 1.0f;
         if (widest > boxW + 0.5f) factor = std::min(factor, boxW / static_cast<float>(widest));
         // Height only counts for text meant to span lines: a one-line label's box is often set
         // smaller than the font's line skip and should not shrink for it.
         if ((wrap_ || lines_.size() > 1) && height > boxH + 0.5f) factor = std::min(factor, boxH / height);
-        if (factor >= 1.0f) break;
+        return factor;
+    };
+    layoutAt(px);
+    if (!shrink_) return;
+    float factor = shrinkFactor(px);
+    if (factor >= 1.0f) return;
+    // A few rounds: wrapping at a smaller size can change the line count.
+    int tooBig = px;
+    int fits = 0;
+    for (int round = 0; round < 8 && px > 6; ++round) {
         const int next = std::max(6, static_cast<int>(std::floor(static_cast<float>(px) * factor)));
         px = next < px ? next : px - 1;
-        relayout();
+        factor = shrinkFactor(px);
+        if (factor >= 1.0f) {
+            fits = px;
+            break;
+        }
+        tooBig = px;
     }
+    if (fits == 0) return;
+    // A shrink worked out on the height of wrapped lines overshoots once the text fits on fewer
+    // lines: look back up for the largest size between the one that fits and the one that did not.
+    int lo = fits;
+    int hi = tooBig;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (shrinkFactor(mid) >= 1.0f)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    px = lo;
+    layoutAt(px);
 }
 
 void Label::draw(UiDrawContext& ctx) {

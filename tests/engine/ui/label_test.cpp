@@ -100,3 +100,35 @@ TEST_F(Labels, ALabelWithoutASizeTakesItsTextsAndHangsOnItsPivot) {
     EXPECT_GT(inkedPixels(canvas, {100, 340, 200, 40}), 200);
     EXPECT_EQ(l.drawnPixelSize(), 28); // nothing to shrink into
 }
+
+// A wrapped label that shrinks takes the largest size at which it fits, also when fitting it on
+// fewer lines frees room: a shrink worked out on two lines' height alone leaves it far too small.
+TEST_F(Labels, AShrinkingWrappedLabelTakesTheLargestSizeThatFits) {
+    TextCache& cache = TextCache::shared();
+    const std::string text = "Recompensa: Patio de demolición";
+    auto fitsAt = [&](int px, float w, float h) {
+        const auto lines = cache.wrap(text, px, false, static_cast<int>(w));
+        int widest = 0;
+        for (const auto& l : lines) widest = std::max(widest, cache.measure(l, px, false));
+        return widest <= w + 0.5f && cache.lineSkip(px, false) * static_cast<int>(lines.size()) <= h + 0.5f;
+    };
+    const int oneLine = cache.measure(text, 32, false);
+    // Just too narrow for one line at 32 px, and as high as one line; then roomier boxes.
+    const glm::vec2 boxes[] = {{oneLine - 8.0f, static_cast<float>(cache.lineSkip(32, false))},
+                               {oneLine * 0.6f, 60.0f},
+                               {oneLine * 0.5f, 200.0f}};
+    for (const glm::vec2 box : boxes) {
+        SCOPED_TRACE(std::to_string(box.x) + " x " + std::to_string(box.y));
+        OffscreenCanvas canvas(1280, 720);
+        Label& l = label(text, box);
+        l.setWrap(true);
+        ui.draw(canvas);
+        const int px = l.drawnPixelSize();
+        EXPECT_TRUE(fitsAt(px, box.x, box.y)) << px;
+        if (px < 32) {
+            EXPECT_FALSE(fitsAt(px + 1, box.x, box.y)) << "it would fit at " << px + 1;
+        }
+        l.object().destroy();
+        scene.endFrame();
+    }
+}

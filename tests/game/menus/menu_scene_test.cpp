@@ -17,6 +17,8 @@
 #include "engine/ui/text_cache.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
+#include "game/common/game_settings.h"
+#include "game/common/settings_applier.h"
 #include "game/game_components.h"
 #include "game/lang/ingame_multilang.h"
 #include "game/lang/lang_label.h"
@@ -330,7 +332,9 @@ TEST_F(MenuSceneTest, TheSettingsButtonsChangeTheStoreAndTheScreenShowsItAtOnce)
     EXPECT_FALSE(v.gore);
     EXPECT_FALSE(menu->playerPersistentData->Slow()) << "the snail button's option, the same key";
     EXPECT_EQ(menu->sprSlow->spriteName(), "ocsen") << "and its sprite follows";
+    // The sizes and volumes stay applied after the store goes: put them back for the tests after.
     engine::Settings::useInMemory();
+    game::applySettings(game::GameSettings::defaults());
 }
 
 // The card grows with the interface size to the whole screen, and the balance is drawn over every

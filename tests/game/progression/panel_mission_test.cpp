@@ -9,6 +9,7 @@
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
+#include "game/common/game_settings.h"
 #include "game/game_components.h"
 #include "game/lang/lang_label.h"
 #include "game/progression/game_flow_data.h"
@@ -25,8 +26,8 @@ bool inside(const engine::PixelRect& in, const engine::PixelRect& out) {
            in.y + in.h <= out.y + out.h + 0.5f;
 }
 
-// The shipped panel with every level's mission, in every language: each text stays in its box on
-// the card at a readable size.
+// The shipped panel with every level's mission, in every language and at every interface size: each text
+// stays in its box on the card at a readable size.
 TEST(PanelMissionLayout, EveryLevelsMissionFitsThePanelInAllFiveLanguages) {
     engine::Settings::useInMemory();
     engine::registerUiComponents();
@@ -57,31 +58,40 @@ TEST(PanelMissionLayout, EveryLevelsMissionFitsThePanelInAllFiveLanguages) {
                                                                        {"de", &data.langGER},
                                                                        {"es", &data.langSPN},
                                                                        {"it", &data.langITA}};
-    for (const auto& [code, pack] : packs) {
-        data.selectedLangpack = *pack;
-        panel->object().forEachActiveComponent([](engine::Component& c) {
-            if (auto* l = dynamic_cast<game::LangLabel*>(&c)) l->start();
-        });
-        for (const game::UnlockMission& m : missions) {
-            panel->ShowMission(m);
-            panel->tweener->sample(1.0f);
-            engine::OffscreenCanvas canvas(1280, 720);
-            scenes.current().system<engine::UiSystem>().draw(canvas);
-            for (engine::Label* l : panel->object().getComponentsInChildren<engine::Label>()) {
-                SCOPED_TRACE(std::string(code) + " " + l->object().name() + " \"" + l->text() + "\"");
-                ASSERT_FALSE(l->text().empty());
-                const engine::PixelRect box = l->screenRect();
-                int widest = 0;
-                for (const auto& line : l->drawnLines())
-                    widest = std::max(
-                        widest, engine::TextCache::shared().measure(line, l->drawnPixelSize(), l->bold()));
-                EXPECT_TRUE(inside(box, card->screenRect())) << "the label's box leaves the card";
-                EXPECT_LE(static_cast<float>(widest), box.w + 1.0f) << "the text runs out of its box";
-                const int nominal = static_cast<int>(std::lround(l->fontSize() * l->layout().unitPx));
-                EXPECT_GE(l->drawnPixelSize(), nominal * 0.75) << "shrunk past easy reading";
+    // Every size the settings card steps through.
+    std::vector<float> scales;
+    for (float k = game::GameSettings::kMinUiScale; k <= game::GameSettings::kMaxUiScale + 1e-4f;
+         k += game::GameSettings::kUiScaleStep)
+        scales.push_back(k);
+    for (const float scale : scales)
+        for (const auto& [code, pack] : packs) {
+            engine::UiSystem::setUserScale(scale);
+            data.selectedLangpack = *pack;
+            panel->object().forEachActiveComponent([](engine::Component& c) {
+                if (auto* l = dynamic_cast<game::LangLabel*>(&c)) l->start();
+            });
+            for (const game::UnlockMission& m : missions) {
+                panel->ShowMission(m);
+                panel->tweener->sample(1.0f);
+                engine::OffscreenCanvas canvas(1280, 720);
+                scenes.current().system<engine::UiSystem>().draw(canvas);
+                for (engine::Label* l : panel->object().getComponentsInChildren<engine::Label>()) {
+                    SCOPED_TRACE(std::string(code) + " at " + std::to_string(scale) + " " +
+                                 l->object().name() + " \"" + l->text() + "\"");
+                    ASSERT_FALSE(l->text().empty());
+                    const engine::PixelRect box = l->screenRect();
+                    int widest = 0;
+                    for (const auto& line : l->drawnLines())
+                        widest = std::max(widest, engine::TextCache::shared().measure(
+                                                      line, l->drawnPixelSize(), l->bold()));
+                    EXPECT_TRUE(inside(box, card->screenRect())) << "the label's box leaves the card";
+                    EXPECT_LE(static_cast<float>(widest), box.w + 1.0f) << "the text runs out of its box";
+                    const int nominal = static_cast<int>(std::lround(l->fontSize() * l->layout().unitPx));
+                    EXPECT_GE(l->drawnPixelSize(), nominal * 0.75) << "shrunk past easy reading";
+                }
             }
         }
-    }
+    engine::UiSystem::setUserScale(1.0f);
 }
 
 } // namespace
