@@ -6,7 +6,6 @@
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
-#include "engine/ui/text_cache.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
 #include "game/common/game_settings.h"
@@ -21,6 +20,7 @@
 #include "game/round/core/power_bar.h"
 #include "game/round/core/slow_time_on_hit.h"
 #include "game/shop/ingame_shop_ui.h"
+#include "support/label_checks.h"
 #include "support/scripted_input.h"
 
 namespace {
@@ -334,15 +334,8 @@ TEST_F(HudTest, EveryButtonTextFitsItsButtonInAllFiveLanguages) {
                 while (holder != b && !holder->getComponent<engine::Panel>()) holder = holder->parentObject();
                 const engine::PixelRect face = holder->getComponent<engine::Widget>()->screenRect();
                 const engine::PixelRect box = l->screenRect();
-                const float unit = l->layout().unitPx;
-                const int nominal = static_cast<int>(std::lround(l->fontSize() * unit));
-                int widest = 0;
-                for (const auto& line : l->drawnLines())
-                    widest = std::max(
-                        widest, engine::TextCache::shared().measure(line, l->drawnPixelSize(), l->bold()));
+                const int widest = testsupport::expectTextFitsAndReads(*l, 0.7);
                 EXPECT_TRUE(inside(box, face)) << "the label's box leaves its button";
-                EXPECT_LE(static_cast<float>(widest), box.w + 1.0f) << "the text runs out of its box";
-                EXPECT_GE(l->drawnPixelSize(), nominal * 0.7) << "shrunk past easy reading";
                 // The ink of this text, centred in its box as drawn.
                 const float inkW = static_cast<float>(widest);
                 engine::PixelRect ink{box.x + (box.w - inkW) * 0.5f, box.y, inkW, box.h};

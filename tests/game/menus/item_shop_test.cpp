@@ -12,7 +12,6 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/sprite_atlas.h"
-#include "engine/ui/text_cache.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
@@ -23,6 +22,7 @@
 #include "game/menus/shop_coin_ui.h"
 #include "game/progression/game_flow_data.h"
 #include "game/progression/player_persistent_data.h"
+#include "support/label_checks.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -301,13 +301,7 @@ TEST_F(ItemShopTest, EveryTextFitsInAllFiveLanguages) {
                 if (l->text().empty()) continue;
                 SCOPED_TRACE(l->object().name() + " \"" + l->text() + "\"");
                 const engine::PixelRect box = l->screenRect();
-                int widest = 0;
-                for (const auto& line : l->drawnLines())
-                    widest = std::max(
-                        widest, engine::TextCache::shared().measure(line, l->drawnPixelSize(), l->bold()));
-                EXPECT_LE(static_cast<float>(widest), box.w + 1.0f) << "the text runs out of its box";
-                const int nominal = static_cast<int>(std::lround(l->fontSize() * l->layout().unitPx));
-                EXPECT_GE(l->drawnPixelSize(), nominal * 0.7) << "shrunk past easy reading";
+                testsupport::expectTextFitsAndReads(*l, 0.7);
                 // A text on a button or an entry stays on it.
                 for (const engine::SceneObject* up = l->object().parentObject(); up; up = up->parentObject())
                     if (up->getComponent<engine::Button>()) {

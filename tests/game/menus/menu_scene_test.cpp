@@ -14,7 +14,6 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/sprite_atlas.h"
-#include "engine/ui/text_cache.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
 #include "game/common/game_settings.h"
@@ -32,6 +31,7 @@
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/vehicle.h"
 #include "game/systems.h"
+#include "support/label_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -281,13 +281,7 @@ TEST_F(MenuSceneTest, EveryTextFitsInAllFiveLanguages) {
             if (l->text().empty()) continue;
             SCOPED_TRACE(pathOf(l->object()) + " \"" + l->text() + "\"");
             const engine::PixelRect box = l->screenRect();
-            int widest = 0;
-            for (const auto& line : l->drawnLines())
-                widest = std::max(widest,
-                                  engine::TextCache::shared().measure(line, l->drawnPixelSize(), l->bold()));
-            EXPECT_LE(static_cast<float>(widest), box.w + 1.0f) << "the text runs out of its box";
-            const int nominal = static_cast<int>(std::lround(l->fontSize() * l->layout().unitPx));
-            EXPECT_GE(l->drawnPixelSize(), nominal * 0.7) << "shrunk past easy reading";
+            testsupport::expectTextFitsAndReads(*l, 0.7);
             if (const auto* button = l->object().getComponentInParent<engine::Button>()) {
                 const engine::PixelRect face = button->object().getComponent<engine::Widget>()->screenRect();
                 EXPECT_TRUE(inside(box, face)) << "the label's box leaves its button";

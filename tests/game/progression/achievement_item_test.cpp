@@ -6,13 +6,13 @@
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
-#include "engine/ui/text_cache.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
 #include "game/game_components.h"
 #include "game/progression/achievement_item.h"
 #include "game/progression/game_flow_data.h"
+#include "support/label_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -74,14 +74,8 @@ TEST(AchievementItemLayout, EveryAchievementFitsItsEntryInEachStateAndAllFiveLan
                                  l->object().name() + " \"" + l->text() + "\"");
                     ASSERT_FALSE(l->text().empty());
                     const engine::PixelRect box = l->screenRect();
-                    int widest = 0;
-                    for (const auto& line : l->drawnLines())
-                        widest = std::max(widest, engine::TextCache::shared().measure(
-                                                      line, l->drawnPixelSize(), l->bold()));
+                    testsupport::expectTextFitsAndReads(*l, 0.75);
                     EXPECT_TRUE(inside(box, entry)) << "the label's box leaves the entry";
-                    EXPECT_LE(static_cast<float>(widest), box.w + 1.0f) << "the text runs out of its box";
-                    const int nominal = static_cast<int>(std::lround(l->fontSize() * l->layout().unitPx));
-                    EXPECT_GE(l->drawnPixelSize(), nominal * 0.75) << "shrunk past easy reading";
                 }
             }
         }

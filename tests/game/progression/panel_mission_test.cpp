@@ -4,7 +4,6 @@
 #include "engine/render/offscreen_canvas.h"
 #include "engine/store/settings.h"
 #include "engine/ui/label.h"
-#include "engine/ui/text_cache.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
@@ -16,6 +15,7 @@
 #include "game/progression/panel_mission.h"
 #include "game/progression/progression_components.h"
 #include "game/progression/unlock_mission.h"
+#include "support/label_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -80,14 +80,8 @@ TEST(PanelMissionLayout, EveryLevelsMissionFitsThePanelInAllFiveLanguages) {
                                  l->object().name() + " \"" + l->text() + "\"");
                     ASSERT_FALSE(l->text().empty());
                     const engine::PixelRect box = l->screenRect();
-                    int widest = 0;
-                    for (const auto& line : l->drawnLines())
-                        widest = std::max(widest, engine::TextCache::shared().measure(
-                                                      line, l->drawnPixelSize(), l->bold()));
+                    testsupport::expectTextFitsAndReads(*l, 0.75);
                     EXPECT_TRUE(inside(box, card->screenRect())) << "the label's box leaves the card";
-                    EXPECT_LE(static_cast<float>(widest), box.w + 1.0f) << "the text runs out of its box";
-                    const int nominal = static_cast<int>(std::lround(l->fontSize() * l->layout().unitPx));
-                    EXPECT_GE(l->drawnPixelSize(), nominal * 0.75) << "shrunk past easy reading";
                 }
             }
         }
