@@ -52,22 +52,28 @@ struct Quad {
     bool single() const { return (tx == 0.0f && ty == 0.0f) || (a == b && a == c && a == d); }
 };
 
+// A filtered, tinted texel ready to blend: colour in the buffer's layout (opaque) and its alpha.
+struct Shaded {
+    std::uint32_t src = 0;
+    std::uint32_t alpha = 0;
+};
+
 // The blend onto a see-through pixel (a picture drawn for later use as a texture): colour weighted
 // by both alphas, so an edge over nothing keeps its colour rather than darkening.
-std::uint32_t overClear(std::uint32_t dst, const std::uint32_t src[3], std::uint32_t a) {
+std::uint32_t overClear(std::uint32_t dst, Shaded s) {
+    const std::uint32_t a = s.alpha;
     const std::uint32_t keep = (dst >> 24) * (255u - a);
     const std::uint32_t total = a * 255u + keep;
     if (total == 0) return 0;
     std::uint32_t out = ((total + 127u) / 255u) << 24;
-    for (int k = 0; k < 3; ++k) {
-        const std::uint32_t shift = 16u - 8u * static_cast<std::uint32_t>(k);
-        out |= ((src[k] * a * 255u + ((dst >> shift) & 255u) * keep + total / 2u) / total) << shift;
-    }
+    for (std::uint32_t shift = 0; shift <= 16u; shift += 8u)
+        out |= ((((s.src >> shift) & 255u) * a * 255u + ((dst >> shift) & 255u) * keep + total / 2u) / total)
+               << shift;
     return out;
 }
 
-// Filters, tints and blends one pixel a channel at a time.
-void shadePlain(std::uint32_t& dst, const Quad& q, const float tint[4]) {
+// Filters and tints a channel at a time.
+Shaded filterPlain(const Quad& q, const float tint[4]) {
     float t[4];
     for (int k = 0; k < 4; ++k) {
         const auto ch = [&](std::uint32_t v) { return static_cast<int>((v >> (8 * k)) & 255u); };
@@ -80,30 +86,29 @@ void shadePlain(std::uint32_t& dst, const Quad& q, const float tint[4]) {
         t[k] = top + (bottom - top) * q.ty;
     }
     constexpr float kInv255 = 1.0f / 255.0f;
-    const std::uint32_t a = toByte(t[3] * tint[3] * kInv255);
-    if (a == 0) return;
-    const std::uint32_t src[3] = {toByte(t[0] * tint[0] * kInv255), toByte(t[1] * tint[1] * kInv255),
-                                  toByte(t[2] * tint[2] * kInv255)};
-    if (a >= 255u) {
-        dst = 0xFF000000u | (src[0] << 16) | (src[1] << 8) | src[2];
-        return;
-    }
+    return {0xFF000000u | (toByte(t[0] * tint[0] * kInv255) << 16) | (toByte(t[1] * tint[1] * kInv255) << 8) |
+                toByte(t[2] * tint[2] * kInv255),
+            toByte(t[3] * tint[3] * kInv255)};
+}
+
+// Blends a channel at a time (the alpha is neither 0 nor 255).
+void blendPlain(std::uint32_t& dst, Shaded s) {
     if ((dst >> 24) != 255u) {
-        dst = overClear(dst, src, a);
+        dst = overClear(dst, s);
         return;
     }
     std::uint32_t out = 0xFF000000u;
-    for (int k = 0; k < 3; ++k) {
-        const std::uint32_t shift = 16u - 8u * static_cast<std::uint32_t>(k);
-        const std::uint32_t m = src[k] * a + ((dst >> shift) & 255u) * (255u - a) + 128u;
+    for (std::uint32_t shift = 0; shift <= 16u; shift += 8u) {
+        const std::uint32_t m =
+            ((s.src >> shift) & 255u) * s.alpha + ((dst >> shift) & 255u) * (255u - s.alpha) + 128u;
         out |= ((m + (m >> 8)) >> 8) << shift;
     }
     dst = out;
 }
 
 #if defined(__SSE2__)
-// The same pixel with the four channels in the lanes of one register: the same operations in the
-// same order, so the same bits as shadePlain.
+// The same with the four channels in the lanes of one register: the same operations in the same
+// order, so the same bits as the plain functions.
 struct Lanes {
     __m128 tint;
     __m128i zero = _mm_setzero_si128();
@@ -114,7 +119,7 @@ struct Lanes {
     }
 };
 
-void shadeLanes(std::uint32_t& dst, const Quad& q, const Lanes& l) {
+Shaded filterLanes(const Quad& q, const Lanes& l) {
     __m128 t;
     if (q.single()) {
         t = l.widen(q.a);
@@ -130,26 +135,48 @@ void shadeLanes(std::uint32_t& dst, const Quad& q, const Lanes& l) {
     const __m128i rgba32 = _mm_cvttps_epi32(s);
     // Lanes red, green, blue, alpha; the buffer's words hold blue lowest.
     __m128i bgra16 = _mm_shufflelo_epi16(_mm_packs_epi32(rgba32, rgba32), _MM_SHUFFLE(3, 0, 1, 2));
-    const int a = _mm_extract_epi16(bgra16, 3);
-    if (a == 0) return;
+    const auto alpha = static_cast<std::uint32_t>(_mm_extract_epi16(bgra16, 3));
     bgra16 = _mm_insert_epi16(bgra16, 255, 3);
-    if (a >= 255) {
-        dst = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bgra16, bgra16)));
-        return;
-    }
+    return {static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bgra16, bgra16))), alpha};
+}
+
+void blendLanes(std::uint32_t& dst, Shaded s, const Lanes& l) {
     if ((dst >> 24) != 255u) {
-        const std::uint32_t src[3] = {static_cast<std::uint32_t>(_mm_extract_epi16(bgra16, 2)),
-                                      static_cast<std::uint32_t>(_mm_extract_epi16(bgra16, 1)),
-                                      static_cast<std::uint32_t>(_mm_extract_epi16(bgra16, 0))};
-        dst = overClear(dst, src, static_cast<std::uint32_t>(a));
+        dst = overClear(dst, s);
         return;
     }
+    const __m128i s16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s.src)), l.zero);
     const __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dst)), l.zero);
-    __m128i m = _mm_add_epi16(_mm_mullo_epi16(bgra16, _mm_set1_epi16(static_cast<short>(a))),
-                              _mm_mullo_epi16(d16, _mm_set1_epi16(static_cast<short>(255 - a))));
+    __m128i m = _mm_add_epi16(_mm_mullo_epi16(s16, _mm_set1_epi16(static_cast<short>(s.alpha))),
+                              _mm_mullo_epi16(d16, _mm_set1_epi16(static_cast<short>(255u - s.alpha))));
     m = _mm_add_epi16(m, _mm_set1_epi16(128));
     m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
     dst = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+}
+
+// One colour over a run: four opaque pixels at a time in the 16-bit lanes, with the arithmetic of
+// blendLanes (so its bits); a group with a see-through pixel and the tail a pixel at a time.
+void blendRunLanes(std::uint32_t* p, std::uint32_t* end, Shaded s, const Lanes& l) {
+    const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s.src)), l.zero);
+    const __m128i srcPart =
+        _mm_add_epi16(_mm_mullo_epi16(s16, _mm_set1_epi16(static_cast<short>(s.alpha))), _mm_set1_epi16(128));
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(255u - s.alpha));
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto mix = [&](__m128i d16) {
+        const __m128i m = _mm_add_epi16(_mm_mullo_epi16(d16, keep), srcPart);
+        return _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
+    };
+    for (; end - p >= 4; p += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaByte), alphaByte)) == 0xFFFF) {
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(p),
+                _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, l.zero)), mix(_mm_unpackhi_epi8(d, l.zero))));
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) blendLanes(p[k], s, l);
+    }
+    for (; p < end; ++p) blendLanes(*p, s, l);
 }
 #endif
 
@@ -186,6 +213,7 @@ bool blitImage(const BlitTarget& target, const Image& image, const std::array<gl
         columns[static_cast<std::size_t>(x - x0)] =
             tapAt(uv.x + (static_cast<float>(x) + 0.5f - tl.x) * du, w);
 
+    const bool untinted = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
     const float tintF[4] = {static_cast<float>(tint[0]), static_cast<float>(tint[1]),
                             static_cast<float>(tint[2]), static_cast<float>(tint[3])};
 #if defined(__SSE2__)
@@ -199,18 +227,60 @@ bool blitImage(const BlitTarget& target, const Image& image, const std::array<gl
         const std::uint8_t* r0 = px + static_cast<std::size_t>(row.i0) * rowBytes;
         const std::uint8_t* r1 = px + static_cast<std::size_t>(row.i1) * rowBytes;
         std::uint32_t* out = target.pixels + static_cast<std::size_t>(y) * target.width;
+        // Neighbours of a picture drawn larger than it is sample the same four texels; where
+        // the weight cannot matter or is the same, they get the same colour, filtered once.
+        Quad last{0, 0, 0, 0, -1.0f, row.t};
+        Shaded shaded;
         for (int x = x0; x < x1; ++x) {
             const Tap& col = columns[static_cast<std::size_t>(x - x0)];
-            Quad q{texel(r0, col.i0), texel(r0, col.i1), texel(r1, col.i0), texel(r1, col.i1), col.t, row.t};
+            const Quad q{
+                texel(r0, col.i0), texel(r0, col.i1), texel(r1, col.i0), texel(r1, col.i1), col.t, row.t};
             // All four clear: the filtered alpha is 0, and so is what the pixel would get.
             if (((q.a | q.b | q.c | q.d) & 0xFF000000u) == 0) continue;
-#if defined(__SSE2__)
-            if (useLanes) {
-                shadeLanes(out[x], q, lanes);
+            // Where the weight across cannot matter, the pixels on to the right whose texels have
+            // the same values get the same colour: one run for them all (a picture drawn larger
+            // than it is, a panel's inside).
+            int end = x + 1;
+            if (q.a == q.b && q.c == q.d) {
+                // Texels lo..hi are known to hold these values in both rows; each is looked at
+                // once per row, however many pixels sample it.
+                int lo = col.i0, hi = col.i1;
+                for (; end < x1; ++end) {
+                    const Tap& n = columns[static_cast<std::size_t>(end - x0)];
+                    while (hi < n.i1 && texel(r0, hi + 1) == q.a && texel(r1, hi + 1) == q.c) ++hi;
+                    while (lo > n.i0 && texel(r0, lo - 1) == q.a && texel(r1, lo - 1) == q.c) --lo;
+                    if (n.i0 < lo || n.i1 > hi) break;
+                }
+            }
+            // An opaque texel, untinted and unfiltered, is the pixel as it is (the tint's multiply
+            // and the rounding give back the same byte).
+            if (untinted && (q.a >> 24) == 255u && q.single()) {
+                std::fill(out + x, out + end,
+                          (q.a & 0xFF00FF00u) | ((q.a & 0xFFu) << 16) | ((q.a >> 16) & 0xFFu));
+                x = end - 1;
                 continue;
             }
+            const bool same = q.a == last.a && q.b == last.b && q.c == last.c && q.d == last.d &&
+                              (q.tx == last.tx || (q.a == q.b && q.c == q.d));
+            if (!same) {
+#if defined(__SSE2__)
+                shaded = useLanes ? filterLanes(q, lanes) : filterPlain(q, tintF);
+#else
+                shaded = filterPlain(q, tintF);
 #endif
-            shadePlain(out[x], q, tintF);
+                last = q;
+            }
+            if (shaded.alpha >= 255u) {
+                std::fill(out + x, out + end, shaded.src);
+            } else if (shaded.alpha > 0) {
+#if defined(__SSE2__)
+                if (useLanes)
+                    blendRunLanes(out + x, out + end, shaded, lanes);
+                else
+#endif
+                    for (int i = x; i < end; ++i) blendPlain(out[i], shaded);
+            }
+            x = end - 1;
         }
     }
     return true;
