@@ -143,7 +143,7 @@ std::vector<BlitCase> cases() {
     v.push_back(at("a clip past the canvas", rect(4, 3, 40, 30), {11, 9}));
     v.back().clip = {30, -5, 40, 20};
     v.push_back(at("tinted", rect(6.5f, 5.5f, 30, 22), {9, 7}));
-    v.back().tint = {200, 90, 255, 255};
+    v.back().tint = {255, 90, 160, 255};
     v.push_back(at("tinted and faded", rect(6.5f, 5.5f, 30, 22), {9, 7}));
     v.back().tint = {255, 180, 40, 120};
     v.push_back(at("an atlas entry", rect(6, 4, 24, 24), {16, 16}));
