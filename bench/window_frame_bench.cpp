@@ -3,10 +3,10 @@
 // a machine without a GPU that is a software GL, which is what the software path has to beat).
 //
 // BM_MenuFrame is the menu with the shop open (its pictures, texts and the showcase's ride behind);
-// BM_RoundFrame a round of level 1 with the old car, one second after a full-power launch. Each
-// iteration runs one frame of the game, draws the world and the interface, and presents, with no
-// vsync or pacing. Needs a display (DISPLAY, e.g. under Xvfb); without one the GPU case is skipped,
-// and the software case runs on SDL's dummy driver.
+// BM_SpinFrame the lucky wheel turning (its pictures drawn turned); BM_RoundFrame a round of level 1 with the
+// old car, one second after a full-power launch. Each iteration runs one frame of the game, draws the world
+// and the interface, and presents, with no vsync or pacing. Needs a display (DISPLAY, e.g. under Xvfb);
+// without one the GPU case is skipped, and the software case runs on SDL's dummy driver.
 
 #include "engine/app/app.h"
 #include "engine/render/renderer.h"
@@ -16,12 +16,15 @@
 #include "game/headless_menu.h"
 #include "game/menus/menu_components.h"
 #include "game/progression/game_flow_data.h"
+#include "game/rewards/lucky_spin_ui.h"
 #include "game/round/game_controller.h"
 #include "game/systems.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -62,8 +65,10 @@ std::unique_ptr<engine::Window> openWindow(benchmark::State& state) {
     return window;
 }
 
-void runFrames(benchmark::State& state, engine::App& app, engine::Window& window) {
+void runFrames(benchmark::State& state, engine::App& app, engine::Window& window,
+               const std::function<void()>& beforeFrame = {}) {
     for (auto _ : state) {
+        if (beforeFrame) beforeFrame();
         window.pollEvents();
         app.runHeadless({}, 1);
         engine::Canvas& canvas = window.canvas();
@@ -93,6 +98,31 @@ void BM_MenuFrame(benchmark::State& state) {
     runFrames(state, *app, *window);
 }
 BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SpinFrame(benchmark::State& state) {
+    auto window = openWindow(state);
+    if (!window) return;
+    auto app = makeApp();
+    game::GameFlowData* data = game::ensurePersistentSystems(app->scenes().current());
+    if (!data || !app->scenes().loadScene("menu")) {
+        state.SkipWithError("the menu scene could not be built");
+        return;
+    }
+    app->runHeadless({}, 1);
+    const bool opened = game::openMenuPanel(app->scenes().current(), "spin");
+    auto* spin = app->scenes().current().findObjectOfType<game::LuckySpinUI>(true);
+    if (!opened || !spin) {
+        state.SkipWithError("the lucky wheel could not be opened");
+        return;
+    }
+    app->runHeadless({}, 60);
+    float angle = 0.0f;
+    runFrames(state, *app, *window, [&] {
+        angle = std::fmod(angle + 7.0f, 360.0f);
+        if (engine::SceneObject* w = spin->Wheel.get()) w->transform().setLocalEulerAngles({0, 0, angle});
+    });
+}
+BENCHMARK(BM_SpinFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RoundFrame(benchmark::State& state) {
     auto window = openWindow(state);
