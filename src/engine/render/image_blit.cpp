@@ -182,12 +182,8 @@ void blendRunLanes(std::uint32_t* p, std::uint32_t* end, Shaded s, const Lanes& 
 
 bool near(float a, float b) { return std::abs(a - b) <= 1e-3f; }
 
-} // namespace blit
-} // namespace
-
-bool blitImage(const BlitTarget& target, const Image& image, const std::array<glm::vec2, 4>& corners,
-               const std::array<std::uint8_t, 4>& tint, glm::vec4 uv, BlitPath path) {
-    using namespace blit;
+bool draw(const BlitTarget& target, const Image& image, const std::array<glm::vec2, 4>& corners,
+          const std::array<std::uint8_t, 4>& tint, glm::vec4 uv, BlitPath path) {
     const glm::vec2 tl = corners[0], tr = corners[1], br = corners[2], bl = corners[3];
     // Nothing to draw at a point that is not a number, as the triangles would draw nothing.
     if (!std::isfinite(tl.x + tl.y + tr.x + tr.y + br.x + br.y + bl.x + bl.y)) return true;
@@ -284,6 +280,14 @@ bool blitImage(const BlitTarget& target, const Image& image, const std::array<gl
         }
     }
     return true;
+}
+
+} // namespace blit
+} // namespace
+
+bool blitImage(const BlitTarget& target, const Image& image, const std::array<glm::vec2, 4>& corners,
+               const std::array<std::uint8_t, 4>& tint, glm::vec4 uv, BlitPath path) {
+    return blit::draw(target, image, corners, tint, uv, path);
 }
 
 } // namespace engine
