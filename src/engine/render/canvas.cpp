@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/image.h"
+#include "engine/render/image_blit.h"
 #include "engine/render/outline.h"
 
 #include <SDL.h>
@@ -87,7 +88,10 @@ struct Canvas::CachedTexture {
 Canvas::Canvas(int width, int height) : raster_(std::make_unique<Rasterizer>(width, height)) {}
 
 void Canvas::resizeRaster(int width, int height) {
-    if (raster_ && (raster_->width() != width || raster_->height() != height)) raster_->resize(width, height);
+    if (raster_ && (raster_->width() != width || raster_->height() != height)) {
+        raster_->resize(width, height);
+        rasterClip_.reset();
+    }
 }
 
 Canvas::Canvas(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -518,7 +522,18 @@ void Canvas::drawImage(const Image& image, const std::array<glm::vec2, 4>& corne
     stats_.triangles += 2;
     ++stats_.batches;
     if (raster_) {
-        raster_->drawTriangles(quad, idx, &image);
+        // Pictures on upright quads (nearly all of the interface) take the image path; it draws
+        // into the rasteriser's pixels, which this canvas owns, within the same clip.
+        const int w = raster_->width(), h = raster_->height();
+        BlitTarget target{const_cast<std::uint32_t*>(raster_->pixels()), w, h, 0, 0, w, h};
+        if (rasterClip_) {
+            const auto& [x, y, cw, ch] = *rasterClip_;
+            target.clipX0 = std::clamp(x, 0, w);
+            target.clipY0 = std::clamp(y, 0, h);
+            target.clipX1 = std::clamp(x + std::max(cw, 0), target.clipX0, w);
+            target.clipY1 = std::clamp(y + std::max(ch, 0), target.clipY0, h);
+        }
+        if (!blitImage(target, image, corners, c, uv)) raster_->drawTriangles(quad, idx, &image);
         return;
     }
     SDL_RenderGeometryRaw(renderer_, tex, &quad[0].pos.x, sizeof(Vertex),
@@ -529,6 +544,7 @@ void Canvas::drawImage(const Image& image, const std::array<glm::vec2, 4>& corne
 void Canvas::setClip(std::optional<PixelRect> clip) {
     flush();
     if (!clip) {
+        rasterClip_.reset();
         if (raster_)
             raster_->clearClip();
         else
@@ -537,9 +553,10 @@ void Canvas::setClip(std::optional<PixelRect> clip) {
     }
     const SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
                      static_cast<int>(std::ceil(clip->w)), static_cast<int>(std::ceil(clip->h))};
-    if (raster_)
+    if (raster_) {
         raster_->setClip(r.x, r.y, r.w, r.h);
-    else
+        rasterClip_ = std::array<int, 4>{r.x, r.y, r.w, r.h};
+    } else
         SDL_RenderSetClipRect(renderer_, &r);
 }
 

@@ -141,6 +141,9 @@ private:
     std::vector<glm::vec3> ramps_;
     std::vector<glm::vec2> bandLines_;
     std::vector<std::unique_ptr<CachedTexture>> textures_;
+    // The clip as last set (x, y, w, h), for the in-memory image path, which draws past the
+    // rasteriser; the rasteriser forgets its clip on a resize, and so does this.
+    std::optional<std::array<int, 4>> rasterClip_;
     Stats stats_;
 };
 

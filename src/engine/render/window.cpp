@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gamepads.h"
+#include "engine/render/render_path.h"
 
 #include <SDL.h>
 
@@ -139,8 +140,13 @@ Window::Window(const WindowSettings& settings) : fullscreenKeys_(settings.fullsc
 
     vsync_ = settings.vsync;
     const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (!settings.forceSoftware)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    // Where GL is itself drawn in software, our rasteriser onto the window's surface starts
+    // faster (no GL context) and draws a frame faster than the software GL does.
+    const RenderDecision decision = chooseRenderPath(probeRenderSystem());
+    if (!decision.warning.empty()) Log::warn("{}", decision.warning);
+    const bool software = settings.forceSoftware || decision.path == RenderPath::Software;
+    if (software && !settings.forceSoftware) Log::info("drawing in software: {}", decision.why);
+    if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (renderer_) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
@@ -148,7 +154,7 @@ Window::Window(const WindowSettings& settings) : fullscreenKeys_(settings.fullsc
         rendererName_ = info.name ? info.name : "unknown";
     }
     if (!accelerated_) {
-        if (!settings.forceSoftware) Log::info("no GPU renderer ({}); drawing in software", SDL_GetError());
+        if (!software) Log::info("no GPU renderer ({}); drawing in software", SDL_GetError());
         if (renderer_) SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
         if (settings.allowSurface && SDL_GetWindowSurface(window_)) {
