@@ -26,10 +26,22 @@ int piecesFor(int segments, float fraction) {
 
 void ellipse(glm::vec2 center, glm::vec2 radii, int segments, std::vector<glm::vec2>& out) {
     segments = std::max(3, segments);
-    for (int i = 0; i < segments; ++i) {
+    // Every disc and ring of a frame is one of a few dozen segment counts: keep their unit circles
+    // rather than take a sine and a cosine per point of every shape every frame.
+    constexpr int kKept = 256;
+    thread_local std::vector<glm::vec2> unitCircles[kKept];
+    auto unitPoint = [segments](int i) {
         const float a = kTau * static_cast<float>(i) / static_cast<float>(segments);
-        out.push_back(center + radii * glm::vec2(std::cos(a), std::sin(a)));
+        return glm::vec2(std::cos(a), std::sin(a));
+    };
+    if (segments >= kKept) {
+        for (int i = 0; i < segments; ++i) out.push_back(center + radii * unitPoint(i));
+        return;
     }
+    std::vector<glm::vec2>& unit = unitCircles[segments];
+    if (unit.empty())
+        for (int i = 0; i < segments; ++i) unit.push_back(unitPoint(i));
+    for (const glm::vec2 u : unit) out.push_back(center + radii * u);
 }
 
 void roundedRect(glm::vec2 center, glm::vec2 size, float radius, int segments, std::vector<glm::vec2>& out) {
