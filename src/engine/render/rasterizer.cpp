@@ -87,12 +87,15 @@ void blendRun(std::uint32_t* p, std::uint32_t* end, std::uint32_t src, std::uint
     for (; p < end; ++p) *p = over(*p, src, a);
 }
 
-std::uint32_t toByte(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
+// min and max rather than std::clamp, which compiles to branches: every rim pixel comes through here.
+std::uint32_t toByte(float v) {
+    return static_cast<std::uint32_t>(std::min(std::max(v, 0.0f), 255.0f) + 0.5f);
+}
 
 // Pixels whose centres lie at or right of x (the same as std::ceil(x - 0.5) for the range a
 // canvas has, without the library call the baseline instruction set makes slow).
 int firstCentreAtOrAfter(float x) {
-    x = std::clamp(x, -4.0e6f, 4.0e6f) - 0.5f;
+    x = std::min(std::max(x, -4.0e6f), 4.0e6f) - 0.5f;
     const int i = static_cast<int>(x);
     return i + (static_cast<float>(i) < x ? 1 : 0);
 }
