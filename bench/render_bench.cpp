@@ -84,8 +84,11 @@ void BM_RenderFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     // RENDER_BENCH_PNG=file keeps the frame, so a change to the rasteriser can be checked pixel by
-    // pixel against the frame the code before it drew.
-    if (const char* png = std::getenv("RENDER_BENCH_PNG")) canvas.savePng(png);
+    // pixel against the frame the code before it drew. Only the first run's: each run builds the
+    // scene again, and its particles take the next cosmetic seed, so a later run's frame depends
+    // on how many runs the timing took.
+    static bool saved = false;
+    if (const char* png = std::getenv("RENDER_BENCH_PNG"); png && !saved) saved = canvas.savePng(png);
     state.counters["triangles"] = canvas.stats().triangles;
     state.counters["drawables"] = scene.system<Renderer>().drawnLastFrame();
 }

@@ -52,19 +52,21 @@ void dedupe(std::span<const glm::vec2> in, std::vector<glm::vec2>& out) {
 
 // Per-vertex offset directions that move every edge outwards by one unit: the average of the two
 // edge normals, lengthened at corners (a mitre), but never past twice the width so that a sharp
-// point does not grow a spike.
-void vertexNormals(std::span<const glm::vec2> p, std::vector<glm::vec2>& out) {
+// point does not grow a spike. `edges` gets each edge's outward unit normal (edge i from point i
+// to i + 1; zero for a zero-length edge), which the rim's alpha planes are made of.
+void vertexNormals(std::span<const glm::vec2> p, std::vector<glm::vec2>& out, std::vector<glm::vec2>& edges) {
     const std::size_t n = p.size();
     const float orient = signedArea(p) >= 0.0f ? 1.0f : -1.0f;
     out.resize(n);
-    auto edgeNormal = [&](std::size_t i) {
-        const glm::vec2 d = p[(i + 1) % n] - p[i];
-        const float len = std::sqrt(glm::dot(d, d));
-        return len > 0.0f ? orient * glm::vec2(d.y, -d.x) / len : glm::vec2(0.0f);
-    };
-    glm::vec2 prev = edgeNormal(n - 1);
+    edges.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const glm::vec2 next = edgeNormal(i);
+        const glm::vec2 d = p[i + 1 == n ? 0 : i + 1] - p[i];
+        const float len = std::sqrt(glm::dot(d, d));
+        edges[i] = len > 0.0f ? orient * glm::vec2(d.y, -d.x) / len : glm::vec2(0.0f);
+    }
+    glm::vec2 prev = edges[n - 1];
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec2 next = edges[i];
         glm::vec2 m = (prev + next) * 0.5f;
         const float d2 = glm::dot(m, m);
         m = d2 > 1e-6f ? m / std::max(d2, 0.25f) : next;
@@ -282,7 +284,7 @@ void Canvas::fillConvex(std::span<const glm::vec2> outline, Color color, float f
             addTriangle(base, base + static_cast<int>(i), base + static_cast<int>(i) + 1);
         return;
     }
-    vertexNormals(scratchA_, scratchB_);
+    vertexNormals(scratchA_, scratchB_, edgeNormals_);
     const float h = feather * 0.5f;
     if (raster_) {
         // In memory the inside is one scanline fill and each rim piece one more; a fan of
@@ -293,14 +295,8 @@ void Canvas::fillConvex(std::span<const glm::vec2> outline, Color color, float f
             scratchC_[n + i] = scratchA_[i] + scratchB_[i] * h;
         }
         const std::span<const glm::vec2> solid(scratchC_.data(), n), clearLine(scratchC_.data() + n, n);
-        const float orient = signedArea(scratchA_) >= 0.0f ? 1.0f : -1.0f;
         ramps_.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t j = (i + 1) % n;
-            const glm::vec2 d = scratchA_[j] - scratchA_[i];
-            const glm::vec2 outward = orient * glm::vec2(d.y, -d.x) / std::sqrt(glm::dot(d, d));
-            ramps_[i] = rampPlane(scratchA_[i], outward, h, full[3]);
-        }
+        for (std::size_t i = 0; i < n; ++i) ramps_[i] = rampPlane(scratchA_[i], edgeNormals_[i], h, full[3]);
         stats_.triangles += static_cast<int>(3 * n);
         // One pass over the rows when it draws the same; the pieces otherwise.
         if (rimMeetsAtBisectors(scratchA_, solid, ramps_)) {
@@ -336,14 +332,13 @@ bool Canvas::fillBandInOnePass(std::span<const glm::vec2> outer, std::span<const
                                const std::array<std::uint8_t, 4>& full) {
     const std::size_t n = outer.size();
     // Outer rim: solid | clear, then the hole's: solid | clear, each n points (scratchB_ and
-    // scratchC_ hold the two outlines' normals).
+    // scratchC_ hold the two outlines' corner normals, edgeNormals_ and innerEdgeNormals_ their
+    // edges').
     bandLines_.resize(4 * n);
     ramps_.resize(2 * n);
     const std::span<glm::vec2> outerSolid(bandLines_.data(), n), outerClear(bandLines_.data() + n, n),
         holeSolid(bandLines_.data() + 2 * n, n), holeClear(bandLines_.data() + 3 * n, n);
     const std::span<glm::vec3> outerRamps(ramps_.data(), n), holeRamps(ramps_.data() + n, n);
-    const float orientOuter = signedArea(outer) >= 0.0f ? 1.0f : -1.0f;
-    const float orientInner = signedArea(inner) >= 0.0f ? 1.0f : -1.0f;
     for (std::size_t i = 0; i < n; ++i) {
         outerSolid[i] = outer[i] - scratchB_[i] * h;
         outerClear[i] = outer[i] + scratchB_[i] * h;
@@ -355,13 +350,10 @@ bool Canvas::fillBandInOnePass(std::span<const glm::vec2> outer, std::span<const
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t j = (i + 1) % n;
         const glm::vec2 dOuter = outer[j] - outer[i], dInner = inner[j] - inner[i];
-        const float lo = glm::dot(dOuter, dOuter), li = glm::dot(dInner, dInner);
-        if (!(lo > 0.0f) || !(li > 0.0f)) return false;
-        outerRamps[i] =
-            rampPlane(outer[i], orientOuter * glm::vec2(dOuter.y, -dOuter.x) / std::sqrt(lo), h, full[3]);
+        if (!(glm::dot(dOuter, dOuter) > 0.0f) || !(glm::dot(dInner, dInner) > 0.0f)) return false;
+        outerRamps[i] = rampPlane(outer[i], edgeNormals_[i], h, full[3]);
         // The inner rim fades towards the hole, the way its outline's normals point inwards.
-        holeRamps[i] =
-            rampPlane(inner[i], -orientInner * glm::vec2(dInner.y, -dInner.x) / std::sqrt(li), h, full[3]);
+        holeRamps[i] = rampPlane(inner[i], -innerEdgeNormals_[i], h, full[3]);
     }
     // Seen from the hole, the hole's rim is an outline of its own whose inside is the hole.
     if (!rimMeetsAtBisectors(outer, outerSolid, outerRamps) ||
@@ -377,8 +369,8 @@ void Canvas::fillBand(std::span<const glm::vec2> outer, std::span<const glm::vec
                       float feather) {
     if (color.a <= 0.0f || outer.size() != inner.size() || outer.size() < 3) return;
     const std::size_t n = outer.size();
-    vertexNormals(outer, scratchB_);
-    vertexNormals(inner, scratchC_);
+    vertexNormals(outer, scratchB_, edgeNormals_);
+    vertexNormals(inner, scratchC_, innerEdgeNormals_);
     const auto full = toRgba(color);
     auto clear = full;
     clear[3] = 0;

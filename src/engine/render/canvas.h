@@ -139,6 +139,8 @@ private:
     std::vector<glm::vec2> shapeOutline_;
     // A rim's alpha planes and a band's four lines, for the rasteriser's one-pass fill.
     std::vector<glm::vec3> ramps_;
+    // The outward normals of an outline's edges (and of a band's inner outline).
+    std::vector<glm::vec2> edgeNormals_, innerEdgeNormals_;
     std::vector<glm::vec2> bandLines_;
     std::vector<std::unique_ptr<CachedTexture>> textures_;
     // The clip as last set (x, y, w, h), for the in-memory image path, which draws past the

@@ -12,10 +12,37 @@ constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 // A quarter or half arc from angle a0 through `sweep`, end points included.
 void arc(glm::vec2 c, float r, float a0, float sweep, int pieces, std::vector<glm::vec2>& out) {
-    for (int i = 0; i <= pieces; ++i) {
+    auto unitPoint = [&](int i) {
         const float a = a0 + sweep * static_cast<float>(i) / static_cast<float>(pieces);
-        out.push_back(c + r * glm::vec2(std::cos(a), std::sin(a)));
+        return glm::vec2(std::cos(a), std::sin(a));
+    };
+    // Rounded boxes and capsules start their arcs at a handful of angles; keep those unit arcs by
+    // piece count (a few per count, so a line's caps at any angle cannot grow the table).
+    struct Kept {
+        float a0, sweep;
+        std::vector<glm::vec2> unit;
+    };
+    constexpr int kCounts = 128, kPerCount = 8;
+    thread_local std::vector<Kept> kept[kCounts];
+    if (pieces < 0 || pieces >= kCounts) {
+        for (int i = 0; i <= pieces; ++i) out.push_back(c + r * unitPoint(i));
+        return;
     }
+    std::vector<Kept>& forCount = kept[pieces];
+    const Kept* found = nullptr;
+    for (const Kept& k : forCount)
+        if (k.a0 == a0 && k.sweep == sweep) found = &k;
+    if (!found && forCount.size() < kPerCount) {
+        Kept k{a0, sweep, {}};
+        for (int i = 0; i <= pieces; ++i) k.unit.push_back(unitPoint(i));
+        forCount.push_back(std::move(k));
+        found = &forCount.back();
+    }
+    if (!found) {
+        for (int i = 0; i <= pieces; ++i) out.push_back(c + r * unitPoint(i));
+        return;
+    }
+    for (const glm::vec2 u : found->unit) out.push_back(c + r * u);
 }
 
 int piecesFor(int segments, float fraction) {
@@ -26,10 +53,22 @@ int piecesFor(int segments, float fraction) {
 
 void ellipse(glm::vec2 center, glm::vec2 radii, int segments, std::vector<glm::vec2>& out) {
     segments = std::max(3, segments);
-    for (int i = 0; i < segments; ++i) {
+    // Every disc and ring of a frame is one of a few dozen segment counts: keep their unit circles
+    // rather than take a sine and a cosine per point of every shape every frame.
+    constexpr int kKept = 256;
+    thread_local std::vector<glm::vec2> unitCircles[kKept];
+    auto unitPoint = [segments](int i) {
         const float a = kTau * static_cast<float>(i) / static_cast<float>(segments);
-        out.push_back(center + radii * glm::vec2(std::cos(a), std::sin(a)));
+        return glm::vec2(std::cos(a), std::sin(a));
+    };
+    if (segments >= kKept) {
+        for (int i = 0; i < segments; ++i) out.push_back(center + radii * unitPoint(i));
+        return;
     }
+    std::vector<glm::vec2>& unit = unitCircles[segments];
+    if (unit.empty())
+        for (int i = 0; i < segments; ++i) unit.push_back(unitPoint(i));
+    for (const glm::vec2 u : unit) out.push_back(center + radii * u);
 }
 
 void roundedRect(glm::vec2 center, glm::vec2 size, float radius, int segments, std::vector<glm::vec2>& out) {

@@ -87,12 +87,15 @@ void blendRun(std::uint32_t* p, std::uint32_t* end, std::uint32_t src, std::uint
     for (; p < end; ++p) *p = over(*p, src, a);
 }
 
-std::uint32_t toByte(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
+// min and max rather than std::clamp, which compiles to branches: every rim pixel comes through here.
+std::uint32_t toByte(float v) {
+    return static_cast<std::uint32_t>(std::min(std::max(v, 0.0f), 255.0f) + 0.5f);
+}
 
 // Pixels whose centres lie at or right of x (the same as std::ceil(x - 0.5) for the range a
 // canvas has, without the library call the baseline instruction set makes slow).
 int firstCentreAtOrAfter(float x) {
-    x = std::clamp(x, -4.0e6f, 4.0e6f) - 0.5f;
+    x = std::min(std::max(x, -4.0e6f), 4.0e6f) - 0.5f;
     const int i = static_cast<int>(x);
     return i + (static_cast<float>(i) < x ? 1 : 0);
 }
@@ -214,33 +217,15 @@ Texel sample(const Image& img, float u, float v) {
     return {mix(0), mix(1), mix(2), mix(3)};
 }
 
-// Rim pieces by the rows they touch: piece i of a rim is the quad between its solid and clear
-// lines from point i to i + 1. A row has a few; one with more than fit its slots is marked to
-// look at every piece (slower, and still right: see fillFeathered).
-constexpr int kRowSlots = 12;
+// How many alpha planes a row keeps for one side of a rim; a side that crosses more (a tiny
+// outline of many points) looks at all of them, slower and still right.
+constexpr int kPlaneSlots = 12;
 
-void rimPiecesByRow(const Rasterizer::Rim& rim, int rowStart, int rows, std::vector<int>& counts,
-                    std::vector<int>& slots) {
-    const std::size_t n = rim.ramps.size();
-    counts.assign(static_cast<std::size_t>(rows), 0);
-    if (slots.size() < static_cast<std::size_t>(rows) * kRowSlots)
-        slots.resize(static_cast<std::size_t>(rows) * kRowSlots);
-    int* count = counts.data();
-    int* slot = slots.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t j = i + 1 == n ? 0 : i + 1;
-        const glm::vec2 a = rim.solid[i], b = rim.solid[j], c = rim.clear[i], d = rim.clear[j];
-        const float lo = std::min(std::min(a.y, b.y), std::min(c.y, d.y));
-        const float hi = std::max(std::max(a.y, b.y), std::max(c.y, d.y));
-        const int r0 = std::max(firstCentreAtOrAfter(lo) - rowStart, 0);
-        const int r1 = std::min(firstCentreAtOrAfter(hi) - rowStart, rows);
-        for (int r = r0; r < r1; ++r) {
-            const int k = count[r];
-            if (k < kRowSlots) slot[r * kRowSlots + k] = static_cast<int>(i);
-            count[r] = k + 1;
-        }
-    }
-}
+// How far ahead the row walk asks for pixels, in rows.
+constexpr int kPrefetchRows = 2;
+
+// Steps forward round an outline of n points from point i to point j.
+std::size_t stepsForward(std::size_t i, std::size_t j, std::size_t n) { return j >= i ? j - i : j + n - i; }
 
 } // namespace
 
@@ -352,13 +337,10 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
     const int rowStart = std::max(clipY0_, clearRows.firstRow());
     const int rowEnd = std::min(clipY1_, clearRows.endRow());
     if (rowStart >= rowEnd) return;
-    const int rows = rowEnd - rowStart;
-    if constexpr (kHole) rimPiecesByRow(outer, rowStart, rows, rowFirst_, rowPieces_);
     std::optional<ConvexRows> holeClearRows, holeSolidRows;
     if constexpr (kHole) {
         holeClearRows.emplace(hole->clear);
         holeSolidRows.emplace(hole->solid);
-        rimPiecesByRow(*hole, rowStart, rows, holeRowFirst_, holeRowPieces_);
     }
 
     const std::uint32_t src = packOpaque(c[0], c[1], c[2]);
@@ -367,27 +349,20 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
 
     // A rim pixel takes the alpha of the rim piece it lies in, which for an outline whose pieces
     // meet at its corners' bisectors is the lowest of the outline's alpha planes there (the
-    // highest of the hole's, whose planes grow away from it): so the pieces of a row need not be
-    // told apart. Each plane is taken at the row's centre once: alpha(x) = base + slope × x.
+    // highest of the hole's, whose planes grow away from it): so a row need only know which few
+    // pieces its rim pixels can lie in, not which one each pixel is in. Each plane is taken at the
+    // row's centre once: alpha(x) = base + slope × x.
     struct Planes {
-        float base[kRowSlots];
-        float slope[kRowSlots];
+        float base[kPlaneSlots];
+        float slope[kPlaneSlots];
         int count = 0;
-        void take(std::span<const glm::vec3> ramps, const int* slots, int n, float yc) {
-            const bool all = n > kRowSlots;
-            count = all ? 0 : n;
-            for (int k = 0; k < n && k < kRowSlots; ++k) {
-                const glm::vec3 p = ramps[static_cast<std::size_t>(slots[k])];
-                base[k] = p.x + p.z * yc;
-                slope[k] = p.y;
-            }
-            every = all ? ramps : std::span<const glm::vec3>{};
-            rowY = yc;
-        }
-        // Edges first, first + 1, ... (count of them, round the outline).
+        std::span<const glm::vec3> every;
+        float rowY = 0;
+        // Edges first, first + 1, ... (count of them, round the outline); all of them when more
+        // than fit.
         void takeRange(std::span<const glm::vec3> ramps, std::size_t first, std::size_t count, float yc) {
             const std::size_t n = ramps.size();
-            const bool all = count > static_cast<std::size_t>(kRowSlots);
+            const bool all = count > static_cast<std::size_t>(kPlaneSlots);
             this->count = all ? 0 : static_cast<int>(count);
             for (std::size_t k = 0, i = first; k < count && !all; ++k, i = i + 1 == n ? 0 : i + 1) {
                 const glm::vec3 p = ramps[i];
@@ -400,7 +375,7 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
         // The edges between i and j the short way round, both included.
         void takeBetween(std::span<const glm::vec3> ramps, std::size_t i, std::size_t j, float yc) {
             const std::size_t n = ramps.size();
-            const std::size_t d = (j + n - i) % n, e = n - d;
+            const std::size_t d = stepsForward(i, j, n), e = n - d;
             // A side never spans half the outline; a tiny one might come close, then take all.
             if (std::min(d, e) * 4 > n)
                 takeRange(ramps, 0, n, yc);
@@ -421,10 +396,26 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
             for (const glm::vec3& p : every) a = std::max(a, p.x + p.z * rowY + p.y * xc);
             return a;
         }
-        std::span<const glm::vec3> every;
-        float rowY = 0;
     };
-    Planes outerPlanes, holePlanes, rightPlanes;
+    // The pieces of one rim that a row's rim pixels lie in. Where the row crosses the rim's inner
+    // line too (`innerRow`), each side's pixels lie in the pieces from the edge the outer line is on
+    // to the edge the inner line is on; above or below the inner line the row runs over the top (or
+    // the bottom) of the rim, through the pieces between the outer line's two edges round that end,
+    // and `right` holds them all (such a row has no left part).
+    auto rimPlanes = [](std::span<const glm::vec3> ramps, const ConvexRows& line, const ConvexRows& inner,
+                        bool innerRow, bool aboveInner, float yc, Planes& left, Planes& right) {
+        if (innerRow) {
+            left.takeBetween(ramps, line.leftEdge(), inner.leftEdge(), yc);
+            right.takeBetween(ramps, line.rightEdge(), inner.rightEdge(), yc);
+            return;
+        }
+        const std::size_t n = ramps.size(), fwd = line.forwardEdge(), bwd = line.backwardEdge();
+        if (aboveInner)
+            right.takeRange(ramps, bwd, stepsForward(bwd, fwd, n) + 1, yc);
+        else
+            right.takeRange(ramps, fwd, stepsForward(fwd, bwd, n) + 1, yc);
+    };
+    Planes outerLeft, outerRight, holeLeft, holeRight;
 
     for (int row = rowStart; row < rowEnd; ++row) {
         const float yc = static_cast<float>(row) + 0.5f;
@@ -433,6 +424,14 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
         o0 = std::max(o0, clipX0_);
         o1 = std::min(o1, clipX1_);
         if (o0 >= o1) continue;
+        // The frame is larger than the core's cache and a shape touches each row's pixels at
+        // two far-apart spots: ask for the ends of the rows below while this one is drawn.
+        if (row + kPrefetchRows < rowEnd) {
+            const std::uint32_t* ahead =
+                pixels_.data() + static_cast<std::size_t>(row + kPrefetchRows) * width_;
+            __builtin_prefetch(ahead + o0, 1);
+            __builtin_prefetch(ahead + o1 - 1, 1);
+        }
         auto inRow = [&](int v) { return std::clamp(v, o0, o1); };
         int s0 = o0, s1 = o0;
         const bool solidRow = row >= solidFirst && row < solidEnd;
@@ -442,29 +441,13 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
             s1 = std::max(inRow(s1), s0);
         }
         std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * width_;
-        const std::size_t r = static_cast<std::size_t>(row - rowStart);
-        if constexpr (kHole) {
-            outerPlanes.take(outer.ramps, rowPieces_.data() + r * kRowSlots, rowFirst_[r], yc);
-        } else if (solidRow) {
-            // A side's rim pixels lie in the pieces between the edge the outer line is on and
-            // the edge the inner line is on.
-            outerPlanes.takeBetween(outer.ramps, clearRows.leftEdge(), solidRows.leftEdge(), yc);
-            rightPlanes.takeBetween(outer.ramps, clearRows.rightEdge(), solidRows.rightEdge(), yc);
-        } else {
-            // Above or below the inner line the row runs over the top (or the bottom) of the rim.
-            const std::size_t n = outer.ramps.size(), fwd = clearRows.forwardEdge(),
-                              bwd = clearRows.backwardEdge();
-            if (row < solidFirst)
-                outerPlanes.takeRange(outer.ramps, bwd, (fwd + n - bwd) % n + 1, yc);
-            else
-                outerPlanes.takeRange(outer.ramps, fwd, (bwd + n - fwd) % n + 1, yc);
-        }
+        rimPlanes(outer.ramps, clearRows, solidRows, solidRow, row < solidFirst, yc, outerLeft, outerRight);
 
-        auto rim = [&](int x0, int x1, bool outerRim, bool holeRim) {
+        auto rim = [&](int x0, int x1, const Planes* outerPlanes, const Planes* holePlanes) {
             for (int x = x0; x < x1; ++x) {
                 const float xc = static_cast<float>(x) + 0.5f;
-                float a = outerRim ? outerPlanes.lowest(xc) : 1e30f;
-                if (holeRim) a = std::min(a, holePlanes.highest(xc));
+                float a = outerPlanes ? outerPlanes->lowest(xc) : 1e30f;
+                if (holePlanes) a = std::min(a, holePlanes->highest(xc));
                 blendOrStore(out[x], src, toByte(a));
             }
         };
@@ -476,13 +459,9 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
         };
 
         if constexpr (!kHole) {
-            auto rimOf = [&](int x0, int x1, const Planes& planes) {
-                for (int x = x0; x < x1; ++x)
-                    blendOrStore(out[x], src, toByte(planes.lowest(static_cast<float>(x) + 0.5f)));
-            };
-            rimOf(o0, s0, outerPlanes);
+            rim(o0, s0, &outerLeft, nullptr);
             solid(s0, s1);
-            rimOf(s1, o1, solidRow ? rightPlanes : outerPlanes);
+            rim(s1, o1, &outerRight, nullptr);
         } else {
             // Hole spans: g is where the hole's rim starts fading, h the hole itself.
             int g0 = s0, g1 = s0, h0 = s0, h1 = s0;
@@ -491,30 +470,35 @@ void Rasterizer::featherRows(const Rim& outer, const Rim* hole, const std::array
                 g0 = inRow(g0);
                 g1 = inRow(g1);
                 h0 = h1 = g0;
-                if (row >= holeClearRows->firstRow() && row < holeClearRows->endRow()) {
+                const bool holeRow = row >= holeClearRows->firstRow() && row < holeClearRows->endRow();
+                if (holeRow) {
                     holeClearRows->span(yc, h0, h1);
                     h0 = inRow(h0);
                     h1 = inRow(h1);
                 }
+                rimPlanes(hole->ramps, *holeSolidRows, *holeClearRows, holeRow,
+                          row < holeClearRows->firstRow(), yc, holeLeft, holeRight);
             }
-            holePlanes.take(hole->ramps, holeRowPieces_.data() + r * kRowSlots, holeRowFirst_[r], yc);
             if (o0 <= s0 && s0 <= g0 && g0 <= h0 && h0 <= h1 && h1 <= g1 && g1 <= s1 && s1 <= o1) {
-                rim(o0, s0, true, false);
+                rim(o0, s0, &outerLeft, nullptr);
                 solid(s0, g0);
-                rim(g0, h0, false, true);
-                rim(h1, g1, false, true);
+                rim(g0, h0, nullptr, &holeLeft);
+                rim(h1, g1, nullptr, &holeRight);
                 solid(g1, s1);
-                rim(s1, o1, true, false);
+                rim(s1, o1, &outerRight, nullptr);
                 continue;
             }
-            // Spans out of their usual order (a rim wider than the band it edges): pixel by pixel.
+            // Spans out of their usual order (a rim wider than the band it edges): pixel by pixel,
+            // against every plane of both rims.
+            outerLeft.takeRange(outer.ramps, 0, outer.ramps.size(), yc);
+            holeLeft.takeRange(hole->ramps, 0, hole->ramps.size(), yc);
             for (int x = o0; x < o1; ++x) {
                 if (h0 <= x && x < h1) continue;
                 const bool inSolid = s0 <= x && x < s1, inHoleRim = g0 <= x && x < g1;
                 if (inSolid && !inHoleRim)
                     solid(x, x + 1);
                 else
-                    rim(x, x + 1, !inSolid, inHoleRim);
+                    rim(x, x + 1, inSolid ? nullptr : &outerLeft, inHoleRim ? &holeLeft : nullptr);
             }
         }
     }

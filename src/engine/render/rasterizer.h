@@ -79,10 +79,6 @@ private:
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
-    // Rim pieces by row for fillFeathered (counts, then a few slots per row), kept to draw without
-    // allocating once warmed up.
-    std::vector<int> rowFirst_, rowPieces_;
-    std::vector<int> holeRowFirst_, holeRowPieces_;
 };
 
 } // namespace engine
