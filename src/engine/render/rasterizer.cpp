@@ -269,7 +269,7 @@ void Rasterizer::fillRect(float x, float y, float w, float h, const std::array<s
         if (c[3] == 255)
             std::fill(p + x0, p + x1, src);
         else
-            for (int i = x0; i < x1; ++i) p[i] = over(p[i], src, c[3]);
+            blendRun(p + x0, p + x1, src, c[3]); // the menus' dimming covers the whole screen
     }
 }
 

@@ -209,3 +209,27 @@ TEST(RasterizerTest, OnePassFeatheredFillMatchesThePieceByPieceFill) {
         }
     }
 }
+
+// A see-through rectangle, the menus' dimming, blends four pixels at a time: over opaque and clear
+// pixels, at odd widths and cut by the clip, it gives the bits of blending each pixel on its own.
+TEST(RasterizerTest, ASeeThroughRectangleBlendsAsEachPixelAlone) {
+    const struct {
+        float x, y, w, h;
+        std::uint8_t alpha;
+    } cases[] = {{0, 0, 64, 64, 128}, {3, 5, 7, 9, 1}, {-6, 10, 31, 5, 254}, {40, -3, 40, 70, 77}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " alpha " + std::to_string(c.alpha));
+        Rasterizer whole(64, 64), each(64, 64);
+        fillNoise(whole, 7);
+        fillNoise(each, 7);
+        const std::array<std::uint8_t, 4> colour{200, 30, 120, c.alpha};
+        whole.fillRect(c.x, c.y, c.w, c.h, colour);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h)
+                    each.fillRect(static_cast<float>(x), static_cast<float>(y), 1, 1, colour);
+        int differing = 0;
+        for (int i = 0; i < 64 * 64; ++i) differing += whole.pixels()[i] != each.pixels()[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
+}
