@@ -45,7 +45,13 @@ const std::vector<engine::ComponentTables (*)()>& componentTableSources() {
 }
 
 void registerGameComponents() {
-    for (auto source : componentTableSources()) engine::registerTables(source());
+    // The tables are the same every time, and making them (a few hundred fields with their readers)
+    // is a good part of a start: once a process is enough, however many apps and callers ask.
+    static const bool registered = [] {
+        for (auto source : componentTableSources()) engine::registerTables(source());
+        return true;
+    }();
+    (void)registered;
 }
 
 void registerMenuComponents() { registerGameComponents(); }

@@ -82,7 +82,7 @@ void App::installHost() {
 
 void App::openSound() {
     if (options_.headless)
-        AudioDevice::openHeadless();
+        AudioDevice::openHeadlessOnFirstUse();
     else
         AudioDevice::open();
 }

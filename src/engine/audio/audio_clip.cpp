@@ -124,7 +124,7 @@ AudioClip::~AudioClip() { AudioDevice::instance().releaseBuffer(buffer_, bufferG
 
 unsigned AudioClip::deviceBuffer() const {
     AudioDevice& device = AudioDevice::instance();
-    if (!device.isOpen()) return 0;
+    if (!device.isOpen() && !device.openPending()) return 0;
     // A buffer from a device that has since closed is gone with it.
     if (buffer_ == 0 || bufferGeneration_ != device.generation()) {
         buffer_ = device.createBuffer(samples(), sampleRate_);

@@ -33,6 +33,10 @@ ComponentTables audioComponents() {
     return {t};
 }
 
-void registerAudioComponents() { registerTables(audioComponents()); }
+void registerAudioComponents() {
+    // Once a process: every app would register the same tables again.
+    static const bool registered = (registerTables(audioComponents()), true);
+    (void)registered;
+}
 
 } // namespace engine

@@ -95,6 +95,7 @@ struct AudioDevice::Impl {
     std::unordered_set<ALuint> sources;
     std::unordered_set<ALuint> buffers;
     bool warnedNoSources = false;
+    bool headlessPending = false;
     bool closeRegistered = false;
 
     // The silent renderer: a loopback device mixed in real time into a scratch buffer, so that
@@ -223,6 +224,23 @@ AudioDevice& AudioDevice::openHeadless() {
     return openSilent();
 }
 
+AudioDevice& AudioDevice::openHeadlessOnFirstUse() {
+    AudioDevice& self = instance();
+    if (self.isOpen()) return self;
+    // Chosen now, so that nothing the run does before its first sound can steer OpenAL to a card.
+    if (gDrivers == Drivers::Untouched) setenv("ALSOFT_DRIVERS", "null", 1);
+    self.impl_->headlessPending = true;
+    return self;
+}
+
+bool AudioDevice::openPending() const { return impl_->headlessPending; }
+
+void AudioDevice::openIfPending() {
+    if (!impl_->headlessPending) return;
+    impl_->headlessPending = false;
+    openHeadless();
+}
+
 AudioDevice& AudioDevice::openSilent() {
     AudioDevice& self = instance();
     if (self.isOpen()) return self;
@@ -249,6 +267,7 @@ AudioDevice& AudioDevice::openSilent() {
 
 void AudioDevice::close() {
     Impl& s = *instance().impl_;
+    s.headlessPending = false;
     if (s.output != AudioOutput::None) s.shutDown();
 }
 
@@ -264,6 +283,7 @@ void AudioDevice::setMasterVolume(float volume) {
 }
 
 unsigned AudioDevice::createSource() {
+    openIfPending();
     if (!isOpen()) return 0;
     alGetError();
     ALuint id = 0;
@@ -291,7 +311,9 @@ void AudioDevice::releaseSource(unsigned id, std::uint64_t generation) {
 }
 
 unsigned AudioDevice::createBuffer(std::span<const float> samples, int sampleRate) {
-    if (!isOpen() || samples.empty() || sampleRate <= 0) return 0;
+    if (samples.empty() || sampleRate <= 0) return 0;
+    openIfPending();
+    if (!isOpen()) return 0;
     std::vector<ALshort> pcm(samples.size());
     std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
         return static_cast<ALshort>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));

@@ -26,6 +26,10 @@ public:
     // For runs nobody listens to (tests, --headless): never touches a sound card. Must come before
     // anything else in the process uses OpenAL, which reads its driver list once.
     static AudioDevice& openHeadless();
+    // As openHeadless, but the device (OpenAL's library, its mixer thread and its mixing buffers of
+    // several megabytes) is made only when the first source or buffer is asked for: a run that
+    // plays no sound never pays for it. Until then output() is None and openPending() is true.
+    static AudioDevice& openHeadlessOnFirstUse();
     // A silent device that does not depend on OpenAL's drivers at all.
     static AudioDevice& openSilent();
     // Releases every source and buffer and closes the device. Also runs at exit.
@@ -35,6 +39,8 @@ public:
 
     AudioOutput output() const;
     bool isOpen() const { return output() != AudioOutput::None; }
+    // An open asked for and not yet made: the next source or buffer makes it.
+    bool openPending() const;
     // The device's own name, for the log.
     const std::string& description() const;
 
@@ -59,6 +65,7 @@ private:
     struct Impl;
     AudioDevice();
     ~AudioDevice();
+    void openIfPending();
     std::unique_ptr<Impl> impl_;
 };
 

@@ -246,6 +246,10 @@ ComponentTables physicsComponents() {
             polygonCollider(), hingeJoint(),  fixedJoint()};
 }
 
-void registerPhysicsComponents() { registerTables(physicsComponents()); }
+void registerPhysicsComponents() {
+    // Once a process: every app would register the same tables again.
+    static const bool registered = (registerTables(physicsComponents()), true);
+    (void)registered;
+}
 
 } // namespace engine

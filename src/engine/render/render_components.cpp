@@ -219,6 +219,10 @@ std::shared_ptr<const ComponentTable> particleSystem() {
 
 ComponentTables renderComponents() { return {camera(), shapeSprite(), imageSprite(), particleSystem()}; }
 
-void registerRenderComponents() { registerTables(renderComponents()); }
+void registerRenderComponents() {
+    // Once a process: every app would register the same tables again.
+    static const bool registered = (registerTables(renderComponents()), true);
+    (void)registered;
+}
 
 } // namespace engine

@@ -238,6 +238,10 @@ ComponentTables uiComponents() {
             grid(), scrollView(), position, alpha,  rotation,  scale};
 }
 
-void registerUiComponents() { registerTables(uiComponents()); }
+void registerUiComponents() {
+    // Once a process: every app would register the same tables again.
+    static const bool registered = (registerTables(uiComponents()), true);
+    (void)registered;
+}
 
 } // namespace engine

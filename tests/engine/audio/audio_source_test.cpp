@@ -312,6 +312,36 @@ TEST_F(AudioFixture, ContentBuildsAudioSourcesAndRejectsBadFields) {
     }
 }
 
+// A headless app asks for its device this way: nothing of OpenAL is made until a sound needs a
+// source or a buffer, and then the silent device opens and the sound plays on it.
+TEST_F(AudioFixture, AHeadlessDeviceAskedForLaterOpensAtTheFirstSound) {
+    AudioDevice::close();
+    AudioDevice& device = AudioDevice::openHeadlessOnFirstUse();
+    EXPECT_TRUE(device.openPending());
+    EXPECT_EQ(device.output(), AudioOutput::None);
+    device.setMasterVolume(0.5f);
+    auto& idle = makeSource("Bounce");
+    idle.setPitch(1.5f);
+    EXPECT_FALSE(idle.isPlaying());
+    EXPECT_EQ(device.output(), AudioOutput::None) << "setting up a source is not a sound";
+
+    idle.play();
+    EXPECT_FALSE(device.openPending());
+    ASSERT_EQ(device.output(), AudioOutput::Silent);
+    EXPECT_TRUE(idle.isPlaying());
+    EXPECT_FLOAT_EQ(sourceFloat(idle, AL_PITCH), 1.5f);
+    ALfloat gain = -1;
+    alGetListenerf(AL_GAIN, &gain);
+    EXPECT_FLOAT_EQ(gain, 0.5f) << "the volume set while waiting reaches the device";
+
+    // Closed while still waiting, nothing opens afterwards.
+    AudioDevice::close();
+    AudioDevice::openHeadlessOnFirstUse();
+    AudioDevice::close();
+    makeSource("coin").play();
+    EXPECT_EQ(device.output(), AudioOutput::None);
+}
+
 // The real start-up path in a fresh process, with OpenAL's default drivers: on a machine without
 // a sound card ALSA and OpenAL both complain on stderr unless the device keeps them quiet.
 TEST(AudioDeviceStartUp, OpeningTheDefaultDevicePrintsNothing) {
