@@ -434,6 +434,7 @@ struct SettingsStore::Impl {
     // The last preview of them, good until they change or another connection commits to the file.
     std::unique_ptr<SettingsStore> previewed;
     std::int64_t previewedVersion = -1;
+    std::uint64_t changes = 0;
     bool unsavedReported = false;
     bool inTransaction = false;
     std::string transactionError; // the first write that failed inside the transaction
@@ -948,6 +949,7 @@ bool SettingsStore::update(Change change) {
         change(*this);
         return impl_->transactionError.empty();
     }
+    ++impl_->changes;
     impl_->unsaved.push_back(std::move(change));
     impl_->previewed.reset();
     std::size_t ran = 0;
@@ -957,6 +959,8 @@ bool SettingsStore::update(Change change) {
     if (ran < impl_->unsaved.size()) impl_->currentPreview();
     return false;
 }
+
+std::uint64_t SettingsStore::changeCount() const { return impl_->changes; }
 
 bool SettingsStore::flush() { return impl_->flush(*this); }
 
