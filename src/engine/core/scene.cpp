@@ -103,18 +103,20 @@ bool Scene::stillRunning(const Component& c, std::uint64_t built) {
     return built == detail::structureVersion() || c.isActiveAndEnabled();
 }
 
-namespace {
-void collectOfQueryType(const SceneObject& o, std::uint32_t id, bool includeInactive,
-                        std::vector<Component*>& out) {
+void Scene::collectOfQueryType(const SceneObject& o, std::uint32_t id, bool includeInactive,
+                               std::uint64_t mark, std::vector<Component*>& out) {
+    if (o.noneOfQueryType_ & mark) return;
+    const std::size_t before = out.size();
     for (const auto& c : o.components()) {
         if (c->destroyRequested()) continue;
         detail::ComponentKind* kind = c->kind();
         if (kind ? detail::isA(*kind, id, *c) : detail::queryType(id).test(c.get())) out.push_back(c.get());
     }
     for (const auto& child : o.children())
-        if (includeInactive || child->activeSelf()) collectOfQueryType(*child, id, includeInactive, out);
+        if (includeInactive || child->activeSelf())
+            collectOfQueryType(*child, id, includeInactive, mark, out);
+    if (out.size() == before) o.noneOfQueryType_ |= mark;
 }
-} // namespace
 
 const std::vector<Component*>& Scene::ofQueryType(std::uint32_t id, bool includeInactive) const {
     const std::size_t slot = 2 * static_cast<std::size_t>(id) + (includeInactive ? 1 : 0);
@@ -123,9 +125,11 @@ const std::vector<Component*>& Scene::ofQueryType(std::uint32_t id, bool include
     const std::uint64_t changes = detail::queryType(id).changes;
     if (!cache.built || cache.changes != changes) {
         cache.found.clear();
+        // Lists past the 64 bits of the marks are rebuilt by a full walk.
+        const std::uint64_t mark = slot < 64 ? std::uint64_t{1} << slot : 0;
         for (const auto& root : roots_)
             if (includeInactive || root->activeSelf())
-                collectOfQueryType(*root, id, includeInactive, cache.found);
+                collectOfQueryType(*root, id, includeInactive, mark, cache.found);
         cache.built = true;
         cache.changes = changes;
     }

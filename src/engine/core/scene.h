@@ -110,6 +110,8 @@ private:
     void destroyComponentNow(Component& c);
     std::shared_ptr<const std::vector<Ref<Component>>> activeComponents() const;
     static void collectActive(const SceneObject& o, std::vector<Ref<Component>>& out);
+    static void collectOfQueryType(const SceneObject& o, std::uint32_t id, bool includeInactive,
+                                   std::uint64_t mark, std::vector<Component*>& out);
     static bool stillRunning(const Component& c, std::uint64_t built);
     const std::vector<Component*>& ofQueryType(std::uint32_t id, bool includeInactive) const;
 
