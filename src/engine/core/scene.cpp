@@ -59,12 +59,16 @@ void Scene::queueStart(Component& c) {
     if (c.startQueued_ || c.started_) return;
     c.startQueued_ = true;
     pendingStart_.emplace_back(&c);
+    startsQueued_ = true;
 }
 
 void Scene::queueDestroy(SceneObject& o) { pendingDestroyObjects_.emplace_back(&o); }
 void Scene::queueDestroy(Component& c) { pendingDestroyComponents_.emplace_back(&c); }
 
 void Scene::runPendingStarts() {
+    // The end screen's components wait here through the whole ride; the pass is skipped while
+    // nothing could have changed for them.
+    if (!startsQueued_ && startsCheckedAt_ == detail::structureVersion()) return;
     // start() may enable further components; those join this pass.
     std::vector<Ref<Component>> waiting;
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -82,6 +86,8 @@ void Scene::runPendingStarts() {
         c->start();
     }
     pendingStart_.swap(waiting);
+    startsQueued_ = false;
+    startsCheckedAt_ = detail::structureVersion();
 }
 
 // Runs every frame and every physics step over the whole scene, so it walks the tree directly and
@@ -280,6 +286,7 @@ void Scene::moveSurvivorsTo(Scene& next) {
     for (auto it = pendingStart_.begin(); it != pendingStart_.end();) {
         if (Component* c = it->get(); c && c->object_->scene_ == &next) {
             next.pendingStart_.push_back(*it);
+            next.startsQueued_ = true;
             it = pendingStart_.erase(it);
         } else {
             ++it;
