@@ -83,9 +83,9 @@ public:
     // caller can read what it did. Called from inside a change, it joins that transaction.
     bool update(Change change);
 
-    // Moves on with every change made through this store (saved or kept for later), never with
-    // another copy's: a caller that keeps a value it read can tell its own writes went past it.
-    std::uint64_t changeCount() const;
+    // Moves on with every change of `key` made through this store (saved or kept for later), never
+    // with another copy's: a caller that keeps a value it read can tell its own writes went past it.
+    std::uint64_t changeCount(std::string_view key) const;
 
     // Tries the unsaved changes again; true when none are left.
     bool flush();

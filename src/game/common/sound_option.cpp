@@ -11,6 +11,7 @@ namespace {
 // Long enough that the store is not asked every frame, short enough that a switch in another
 // window is heard at once.
 constexpr double kRecheckSeconds = 0.5;
+constexpr char kKey[] = "Sound";
 
 struct Kept {
     bool valid = false;
@@ -27,11 +28,11 @@ bool soundOption() {
     const double now = engine::Time::realtimeSinceStartup();
     // The real clock goes back when the clocks are reset (a new game in the same process).
     if (!kept.valid || kept.generation != engine::Settings::generation() ||
-        kept.changes != store.changeCount() || std::abs(now - kept.readAt) >= kRecheckSeconds) {
-        kept.on = store.getInt("Sound", 1) == 1;
+        kept.changes != store.changeCount(kKey) || std::abs(now - kept.readAt) >= kRecheckSeconds) {
+        kept.on = store.getInt(kKey, 1) == 1;
         kept.valid = true;
         kept.generation = engine::Settings::generation();
-        kept.changes = store.changeCount();
+        kept.changes = store.changeCount(kKey);
         kept.readAt = now;
     }
     return kept.on;

@@ -32,6 +32,10 @@ TEST_F(SoundOptionTest, EveryChangeInThisGameIsSeenAtOnce) {
     EXPECT_TRUE(game::soundOption()) << "a removed key reads as the default";
     engine::Settings::store().update([](engine::SettingsStore& s) { s.setInt("Sound", 0); });
     EXPECT_FALSE(game::soundOption()) << "a write inside a transaction";
+    engine::Settings::store().setInt("Coin", 5);
+    engine::Settings::store().clear();
+    EXPECT_TRUE(game::soundOption()) << "a cleared store";
+    engine::Settings::store().setInt("Sound", 0);
 
     // Another store taken into use (a new data folder, a test's fresh store) is read at once.
     engine::SettingsStore fresh = engine::SettingsStore::openInMemory();
