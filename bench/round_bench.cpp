@@ -8,7 +8,8 @@
 // bench_world.h in the same process between rounds, and overhead_vs_bare is (layer + game) / bare:
 // the cost of everything around Bullet measured against a yardstick that the game's settings cannot
 // move. realtime_factor is game seconds simulated per wall-clock second of the round (the setup of
-// the scene is outside it).
+// the scene is outside it). One app plays every round of the run, the next starting from the last
+// one's reset, as a player's game does (see sharedApp).
 //
 // BM_ResetRound times resetSimulate after two seconds of a ride, through the frame that applies it,
 // until the round is back in PREGAME_READY with a new doll and vehicle.
@@ -43,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 // The gameplay scene of level 1 with the old car, in PREGAME_READY; null (and the benchmark
 // skipped) when it cannot be built.
-std::unique_ptr<engine::App> readyRound(benchmark::State& state) {
+std::unique_ptr<engine::App> newRound(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
@@ -62,6 +63,32 @@ std::unique_ptr<engine::App> readyRound(benchmark::State& state) {
     gc->createVehicle(kOldCar);
     app->runHeadless({}, 2);
     return app;
+}
+
+// The game of one player: one app plays every round of the run, each after the last one's reset,
+// as the round's reset button starts the next. Sounds made and loaded for the first round are
+// there for the rest, as they are in the game; only the run's first round pays for them.
+std::unique_ptr<engine::App>& sharedApp() {
+    static std::unique_ptr<engine::App> app;
+    return app;
+}
+
+engine::App* nextRound(benchmark::State& state) {
+    auto& app = sharedApp();
+    if (!app) {
+        app = newRound(state);
+        return app.get();
+    }
+    game::GameController* gc = game::GameController::instance.get();
+    gc->resetSimulate();
+    app->runHeadless([&] { return gc->State() == game::GAMESTATE::PREGAME_READY; }, 10);
+    gc->createVehicle(kOldCar);
+    app->runHeadless({}, 2);
+    if (gc->State() != game::GAMESTATE::PREGAME_READY) {
+        state.SkipWithError("the round did not come back to PREGAME_READY after its reset");
+        return nullptr;
+    }
+    return app.get();
 }
 
 // Seconds per step of Bullet alone on the fixed world, rebuilt outside the timing.
@@ -87,7 +114,7 @@ void BM_HeadlessRound(benchmark::State& state) {
     int rounds = 0, finished = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto app = readyRound(state);
+        engine::App* app = nextRound(state);
         if (!app) break;
         game::GameController* gc = game::GameController::instance.get();
         const engine::PhysicsWorld::StepTimes before =
@@ -112,7 +139,6 @@ void BM_HeadlessRound(benchmark::State& state) {
         steps += static_cast<double>(engine::Time::physicsStepCount() - launchStep);
         ++rounds;
         finished += gc->State() == game::GAMESTATE::POSTGAME ? 1 : 0;
-        app.reset();
         bareSeconds += bareBulletSecondsPerStep();
         state.ResumeTiming();
     }
@@ -136,10 +162,11 @@ void BM_HeadlessRound(benchmark::State& state) {
 BENCHMARK(BM_HeadlessRound)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 void BM_ResetRound(benchmark::State& state) {
+    sharedApp().reset(); // one game at a time
     int resets = 0, ready = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto app = readyRound(state);
+        auto app = newRound(state);
         if (!app) break;
         game::GameController* gc = game::GameController::instance.get();
         gc->startSimulate(1.0f);
@@ -161,4 +188,12 @@ BENCHMARK(BM_ResetRound)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetiti
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // Before the statics it reads go.
+    sharedApp().reset();
+    benchmark::Shutdown();
+    return 0;
+}

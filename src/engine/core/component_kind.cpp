@@ -1,6 +1,7 @@
 #include "engine/core/component_kind.h"
 
 #include "engine/core/component.h"
+#include "engine/core/scene_object.h"
 
 #include <deque>
 #include <memory>
@@ -47,6 +48,8 @@ bool learnIsA(ComponentKind& kind, std::uint32_t id, Component& c) {
 }
 
 void noteChange(Component& c) {
+    // Wherever the component is now, the branches above it may hold one more of its types.
+    for (SceneObject* o = &c.object(); o; o = o->parent_) o->noneOfQueryType_ = 0;
     ComponentKind* kind = c.kind();
     if (!kind) return;
     // Query types that came up since this class was last asked must learn about it now, while one of

@@ -59,12 +59,16 @@ void Scene::queueStart(Component& c) {
     if (c.startQueued_ || c.started_) return;
     c.startQueued_ = true;
     pendingStart_.emplace_back(&c);
+    startsQueued_ = true;
 }
 
 void Scene::queueDestroy(SceneObject& o) { pendingDestroyObjects_.emplace_back(&o); }
 void Scene::queueDestroy(Component& c) { pendingDestroyComponents_.emplace_back(&c); }
 
 void Scene::runPendingStarts() {
+    // The end screen's components wait here through the whole ride; the pass is skipped while
+    // nothing could have changed for them.
+    if (!startsQueued_ && startsCheckedAt_ == detail::structureVersion()) return;
     // start() may enable further components; those join this pass.
     std::vector<Ref<Component>> waiting;
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -82,6 +86,8 @@ void Scene::runPendingStarts() {
         c->start();
     }
     pendingStart_.swap(waiting);
+    startsQueued_ = false;
+    startsCheckedAt_ = detail::structureVersion();
 }
 
 // Runs every frame and every physics step over the whole scene, so it walks the tree directly and
@@ -103,18 +109,20 @@ bool Scene::stillRunning(const Component& c, std::uint64_t built) {
     return built == detail::structureVersion() || c.isActiveAndEnabled();
 }
 
-namespace {
-void collectOfQueryType(const SceneObject& o, std::uint32_t id, bool includeInactive,
-                        std::vector<Component*>& out) {
+void Scene::collectOfQueryType(const SceneObject& o, std::uint32_t id, bool includeInactive,
+                               std::uint64_t mark, std::vector<Component*>& out) {
+    if (o.noneOfQueryType_ & mark) return;
+    const std::size_t before = out.size();
     for (const auto& c : o.components()) {
         if (c->destroyRequested()) continue;
         detail::ComponentKind* kind = c->kind();
         if (kind ? detail::isA(*kind, id, *c) : detail::queryType(id).test(c.get())) out.push_back(c.get());
     }
     for (const auto& child : o.children())
-        if (includeInactive || child->activeSelf()) collectOfQueryType(*child, id, includeInactive, out);
+        if (includeInactive || child->activeSelf())
+            collectOfQueryType(*child, id, includeInactive, mark, out);
+    if (out.size() == before) o.noneOfQueryType_ |= mark;
 }
-} // namespace
 
 const std::vector<Component*>& Scene::ofQueryType(std::uint32_t id, bool includeInactive) const {
     const std::size_t slot = 2 * static_cast<std::size_t>(id) + (includeInactive ? 1 : 0);
@@ -123,9 +131,11 @@ const std::vector<Component*>& Scene::ofQueryType(std::uint32_t id, bool include
     const std::uint64_t changes = detail::queryType(id).changes;
     if (!cache.built || cache.changes != changes) {
         cache.found.clear();
+        // Lists past the 64 bits of the marks are rebuilt by a full walk.
+        const std::uint64_t mark = slot < 64 ? std::uint64_t{1} << slot : 0;
         for (const auto& root : roots_)
             if (includeInactive || root->activeSelf())
-                collectOfQueryType(*root, id, includeInactive, cache.found);
+                collectOfQueryType(*root, id, includeInactive, mark, cache.found);
         cache.built = true;
         cache.changes = changes;
     }
@@ -276,6 +286,7 @@ void Scene::moveSurvivorsTo(Scene& next) {
     for (auto it = pendingStart_.begin(); it != pendingStart_.end();) {
         if (Component* c = it->get(); c && c->object_->scene_ == &next) {
             next.pendingStart_.push_back(*it);
+            next.startsQueued_ = true;
             it = pendingStart_.erase(it);
         } else {
             ++it;

@@ -110,6 +110,8 @@ private:
     void destroyComponentNow(Component& c);
     std::shared_ptr<const std::vector<Ref<Component>>> activeComponents() const;
     static void collectActive(const SceneObject& o, std::vector<Ref<Component>>& out);
+    static void collectOfQueryType(const SceneObject& o, std::uint32_t id, bool includeInactive,
+                                   std::uint64_t mark, std::vector<Component*>& out);
     static bool stillRunning(const Component& c, std::uint64_t built);
     const std::vector<Component*>& ofQueryType(std::uint32_t id, bool includeInactive) const;
 
@@ -128,6 +130,12 @@ private:
     int buildDepth_ = 0;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;
+    // Whether a start was queued since the last pass over pendingStart_, and the structure version
+    // that pass saw. What it left waiting (switched off, or under an inactive object) cannot start
+    // before one of them moves: only a new queued start, switching on, activating or moving an
+    // object (which bump the version) can let it.
+    bool startsQueued_ = false;
+    std::uint64_t startsCheckedAt_ = 0;
     std::vector<Ref<SceneObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;

@@ -4,6 +4,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,6 +119,7 @@ private:
     friend class Scene;
     friend class Component;
     friend class Transform;
+    friend void detail::noteChange(Component& c);
 
     Component& attach(std::unique_ptr<Component> component);
     // The walks of the queries above. Below an active object only its own flag can switch a child
@@ -158,6 +160,11 @@ private:
     // chain by whatever can make a component run (a start, switching on, a move), so the walk can
     // pass by the level's scenery instead of visiting every piece of it again.
     mutable bool quietBelow_ = false;
+    // One bit per kept scene-wide type list (see Scene::ofQueryType): set when the list's last walk
+    // found nothing of that type at or below here, so the next rebuild passes the branch by. Every
+    // change that can bring such a component in (it joins, is switched on, moves here) goes through
+    // noteChange, which clears the bits up the chain; a removal only leaves a branch emptier.
+    mutable std::uint64_t noneOfQueryType_ = 0;
     Transform transform_;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;

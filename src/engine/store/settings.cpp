@@ -8,15 +8,24 @@ std::unique_ptr<SettingsStore>& current() {
     static std::unique_ptr<SettingsStore> s;
     return s;
 }
+std::uint64_t gGeneration = 0;
 } // namespace
 
 SettingsStore& Settings::store() {
-    if (!current()) current() = std::make_unique<SettingsStore>(SettingsStore::openInMemory());
+    if (!current()) {
+        current() = std::make_unique<SettingsStore>(SettingsStore::openInMemory());
+        ++gGeneration;
+    }
     return *current();
 }
 
-void Settings::install(SettingsStore store) { current() = std::make_unique<SettingsStore>(std::move(store)); }
+void Settings::install(SettingsStore store) {
+    current() = std::make_unique<SettingsStore>(std::move(store));
+    ++gGeneration;
+}
 
 void Settings::useInMemory() { install(SettingsStore::openInMemory()); }
+
+std::uint64_t Settings::generation() { return gGeneration; }
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/store/settings_store.h"
 
+#include <cstdint>
+
 namespace engine {
 
 // The settings store of the running game. The app installs the store it opened; until then (tests,
@@ -12,6 +14,8 @@ public:
     // Takes over the store.
     static void install(SettingsStore store);
     static void useInMemory();
+    // Moves on every time another store is installed, so a value kept from the last one is known stale.
+    static std::uint64_t generation();
 };
 
 } // namespace engine

@@ -22,6 +22,7 @@
 #include <deque>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -434,6 +435,16 @@ struct SettingsStore::Impl {
     // The last preview of them, good until they change or another connection commits to the file.
     std::unique_ptr<SettingsStore> previewed;
     std::int64_t previewedVersion = -1;
+    // Writes and removals per key, and the changes that may have touched every key (a clear, a
+    // change kept for later whose keys are not known here): see changeCount.
+    std::map<std::string, std::uint64_t, std::less<>> keyChanges;
+    std::uint64_t everyKeyChanges = 0;
+    void noteChange(std::string_view key) {
+        if (auto it = keyChanges.find(key); it != keyChanges.end())
+            ++it->second;
+        else
+            keyChanges.emplace(std::string(key), 1);
+    }
     bool unsavedReported = false;
     bool inTransaction = false;
     std::string transactionError; // the first write that failed inside the transaction
@@ -896,7 +907,10 @@ std::string SettingsStore::getString(std::string_view key, std::string_view fall
 }
 
 bool SettingsStore::setInt(std::string_view key, int value) {
-    if (impl_->inTransaction) return impl_->write(key, std::int64_t{value});
+    if (impl_->inTransaction) {
+        impl_->noteChange(key);
+        return impl_->write(key, std::int64_t{value});
+    }
     return update([key = std::string(key), value](SettingsStore& s) { s.setInt(key, value); });
 }
 
@@ -905,12 +919,18 @@ bool SettingsStore::setFloat(std::string_view key, float value) {
         Log::warn("setting \"{}\": NaN cannot be stored; the previous value stays", key);
         return false;
     }
-    if (impl_->inTransaction) return impl_->write(key, static_cast<double>(value));
+    if (impl_->inTransaction) {
+        impl_->noteChange(key);
+        return impl_->write(key, static_cast<double>(value));
+    }
     return update([key = std::string(key), value](SettingsStore& s) { s.setFloat(key, value); });
 }
 
 bool SettingsStore::setString(std::string_view key, std::string_view value) {
-    if (impl_->inTransaction) return impl_->write(key, value);
+    if (impl_->inTransaction) {
+        impl_->noteChange(key);
+        return impl_->write(key, value);
+    }
     return update(
         [key = std::string(key), value = std::string(value)](SettingsStore& s) { s.setString(key, value); });
 }
@@ -918,12 +938,18 @@ bool SettingsStore::setString(std::string_view key, std::string_view value) {
 bool SettingsStore::has(std::string_view key) const { return impl_->lookup(key).has_value(); }
 
 bool SettingsStore::remove(std::string_view key) {
-    if (impl_->inTransaction) return impl_->run(impl_->erase.get(), fmt::format("remove \"{}\"", key), key);
+    if (impl_->inTransaction) {
+        impl_->noteChange(key);
+        return impl_->run(impl_->erase.get(), fmt::format("remove \"{}\"", key), key);
+    }
     return update([key = std::string(key)](SettingsStore& s) { s.remove(key); });
 }
 
 bool SettingsStore::clear() {
-    if (impl_->inTransaction) return impl_->run(impl_->wipe.get(), "clear the store");
+    if (impl_->inTransaction) {
+        ++impl_->everyKeyChanges;
+        return impl_->run(impl_->wipe.get(), "clear the store");
+    }
     return update([](SettingsStore& s) { s.clear(); });
 }
 
@@ -955,7 +981,13 @@ bool SettingsStore::update(Change change) {
     // The caller reads what its change did: when it never got to run on the file, it runs on the
     // preview, which shows it on top of the file.
     if (ran < impl_->unsaved.size()) impl_->currentPreview();
+    ++impl_->everyKeyChanges;
     return false;
+}
+
+std::uint64_t SettingsStore::changeCount(std::string_view key) const {
+    const auto it = impl_->keyChanges.find(key);
+    return impl_->everyKeyChanges + (it == impl_->keyChanges.end() ? 0 : it->second);
 }
 
 bool SettingsStore::flush() { return impl_->flush(*this); }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -81,6 +82,10 @@ public:
     // before this returns (on the file, or on a preview of it with every unsaved change), so the
     // caller can read what it did. Called from inside a change, it joins that transaction.
     bool update(Change change);
+
+    // Moves on with every change of `key` made through this store (saved or kept for later), never
+    // with another copy's: a caller that keeps a value it read can tell its own writes went past it.
+    std::uint64_t changeCount(std::string_view key) const;
 
     // Tries the unsaved changes again; true when none are left.
     bool flush();

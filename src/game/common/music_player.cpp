@@ -4,8 +4,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/thread_priority.h"
-#include "engine/store/settings.h"
 #include "engine/time/time.h"
+#include "game/common/sound_option.h"
 
 #include <algorithm>
 #include <chrono>
@@ -118,8 +118,6 @@ std::vector<float> roundTheme() {
     return s.finish();
 }
 
-bool soundOn() { return engine::Settings::store().getInt("Sound", 1) == 1; }
-
 } // namespace
 
 std::shared_ptr<const engine::AudioClip> MusicPlayer::clip(const std::string& theme) {
@@ -168,7 +166,7 @@ void MusicPlayer::start() {
 
 void MusicPlayer::update() {
     if (!source_) return;
-    const bool on = soundOn();
+    const bool on = soundOption();
     if (on && !source_->isPlaying() && themeReady(theme)) source_->play();
     if (!on && source_->isPlaying()) source_->stop();
     // Slow motion and a pause turn the round's music down; it follows in about a quarter second of

@@ -3,7 +3,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/store/settings.h"
 #include "game/presentation/game_particles_manager.h"
 #include "game/presentation/ingame_camera.h"
 #include "game/round/core/round_context.h"
@@ -23,8 +22,6 @@ void showBlast(engine::Scene& scene, glm::vec3 position, float shakeDuration, fl
         camera->Shake(shakeDuration, shakeStrength);
     RoundContext::noteBlast();
 }
-
-bool soundOption() { return engine::Settings::store().getInt("Sound", 1) == 1; }
 
 void playBlastSound(engine::AudioSource* source, const std::shared_ptr<const engine::AudioClip>& clip) {
     if (!source || !clip || !soundOption()) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/common/sound_option.h"
+
 #include <glm/glm.hpp>
 
 #include <memory>
@@ -25,7 +27,4 @@ void showBlast(engine::Scene& scene, glm::vec3 position, float shakeDuration, fl
 void playBlastSound(engine::AudioSource* source, const std::shared_ptr<const engine::AudioClip>& clip);
 // True for `object` itself and every object below it.
 bool belongsTo(const engine::SceneObject& object, const engine::SceneObject& root);
-// Whether the player has sound on.
-bool soundOption();
-
 } // namespace game

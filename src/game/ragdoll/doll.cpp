@@ -1,5 +1,6 @@
 #include "game/ragdoll/doll.h"
 
+#include "game/common/sound_option.h"
 #include "game/ragdoll/doll_anima.h"
 
 #include "engine/audio/audio_clip.h"
@@ -13,7 +14,6 @@
 #include "engine/physics/hinge_joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/store/settings.h"
 #include "engine/time/time.h"
 #include "game/ragdoll/body_parts.h"
 #include "game/ragdoll/doll_part.h"
@@ -370,7 +370,7 @@ float Doll::hipSpeed() const {
 
 bool Doll::simulatingRound() const { return gc && gc->State() == GAMESTATE::SIMULATING; }
 
-bool Doll::soundOn() const { return allowSound && engine::Settings::store().getInt("Sound", 1) == 1; }
+bool Doll::soundOn() const { return allowSound && soundOption(); }
 
 // ---- the round ------------------------------------------------------------------------------------
 
@@ -568,7 +568,7 @@ void Doll::OnPartTear(DollPart& part) {
 }
 
 void Doll::Scream() {
-    if (!allowSound || engine::Settings::store().getInt("Sound", 1) != 1) return;
+    if (!allowSound || !soundOption()) return;
     if (!scream || scream->isPlaying() || listed(listTearedPart, "Head")) return;
     scream->play();
 }

@@ -12,6 +12,7 @@
 #include "engine/store/settings.h"
 #include "engine/time/time.h"
 #include "game/common/game_settings.h"
+#include "game/common/sound_option.h"
 #include "game/ragdoll/body_parts.h"
 #include "game/ragdoll/doll.h"
 #include "game/ragdoll/particle_effects.h"
@@ -64,9 +65,7 @@ int DollPart::minDamage() const { return doll ? doll->minDamage : 0; }
 
 bool DollPart::isVital() const { return isVitalPartName(object().name()); }
 
-bool DollPart::soundOn() const {
-    return doll && doll->allowSound && engine::Settings::store().getInt("Sound", 1) == 1;
-}
+bool DollPart::soundOn() const { return doll && doll->allowSound && soundOption(); }
 
 void DollPart::setPart(Doll* owner, float multi, engine::Color color, int orderInLayer, int jointBreakForce) {
     doll = owner;

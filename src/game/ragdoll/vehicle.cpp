@@ -5,8 +5,8 @@
 #include "engine/content/template.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/store/settings.h"
 #include "engine/time/time.h"
+#include "game/common/sound_option.h"
 #include "game/ragdoll/particle_effects.h"
 #include "game/ragdoll/vehicle_part.h"
 #include "game/ragdoll/vehicle_wheel.h"
@@ -91,7 +91,7 @@ void Vehicle::OnGameTimeChange(float timeScale) {
         if (VehiclePart* p = ref.get()) p->ChangePitch(timeScale);
 }
 
-bool Vehicle::soundOn() const { return allowSound && engine::Settings::store().getInt("Sound", 1) == 1; }
+bool Vehicle::soundOn() const { return allowSound && soundOption(); }
 
 std::int64_t Vehicle::breakScore(float breakForce, float mass) {
     const double c = std::clamp(static_cast<double>(breakForce) / 10000000.0 - 110.0, 0.0,

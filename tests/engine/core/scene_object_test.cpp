@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +69,37 @@ TEST_F(FrameFixture, InactiveObjectAwakesOnlyWhenActivated) {
     EXPECT_EQ(journal, (std::vector<std::string>{"c.awake", "c.enable"}));
     frame();
     EXPECT_EQ(journal.back(), "c.update");
+}
+
+// A component switched off (or put under an inactive object) after its start was queued waits
+// through frames where the pass over the waiting starts is skipped; switching it back on queues
+// nothing new, so the pass must still see that something changed.
+TEST_F(FrameFixture, AStartThatWaitedWhileSwitchedOffRunsOnceItIsBackOn) {
+    struct Case {
+        const char* how;
+        void (*off)(SceneObject& parent, Component& c);
+        void (*on)(SceneObject& parent, Component& c);
+    };
+    const Case cases[] = {
+        {"object", [](SceneObject& p, Component&) { p.setActive(false); },
+         [](SceneObject& p, Component&) { p.setActive(true); }},
+        {"component", [](SceneObject&, Component& c) { c.setEnabled(false); },
+         [](SceneObject&, Component& c) { c.setEnabled(true); }},
+    };
+    for (const Case& k : cases) {
+        journal.clear();
+        auto& parent = scene().createObject(k.how);
+        auto& rec = parent.createChild("Child").addComponent<Recorder>(&journal, "c");
+        k.off(parent, rec);
+        for (int i = 0; i < 3; ++i) frame();
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.start"), 0) << k.how;
+        k.on(parent, rec);
+        frame();
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.start"), 1) << k.how;
+        EXPECT_EQ(journal.back(), "c.update") << k.how;
+        parent.destroy();
+        frame();
+    }
 }
 
 // Counts its updates; on its first update it can build another updating object.
