@@ -127,7 +127,16 @@ bool FontLibrary::provides(Face face, char32_t cp) {
 
 } // namespace engine
 
+// g++ names the address sanitizer with a macro, clang with a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define CRASHDOLL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CRASHDOLL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(CRASHDOLL_ADDRESS_SANITIZER)
 // fontconfig 2.14 loses a few hundred bytes while it parses its XML configuration, once per
 // process, whatever the caller does; the leak checker is told so that it keeps guarding our code.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
