@@ -14,6 +14,7 @@
 // BM_ResetRound times resetSimulate after two seconds of a ride, through the frame that applies it,
 // until the round is back in PREGAME_READY with a new doll and vehicle.
 
+#include "bench_app.h"
 #include "bench_world.h"
 
 #include "engine/app/app.h"
@@ -46,13 +47,7 @@ using Clock = std::chrono::steady_clock;
 // skipped) when it cannot be built.
 std::unique_ptr<engine::App> newRound(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    engine::AppOptions options;
-    options.headless = true;
-    auto app = std::make_unique<engine::App>(options);
-    game::registerGameComponents();
-    game::registerMenuComponents();
+    auto app = benchapp::headlessGameApp();
     game::GameFlowData* data = game::ensurePersistentSystems(app->scenes().current());
     if (!data || !data->chooseLevel(kLevel) || !app->scenes().loadScene("gameplay")) {
         state.SkipWithError("the gameplay scene of level 1 could not be built");

@@ -8,6 +8,7 @@
 // and the interface, and presents, with no vsync or pacing. Needs a display (DISPLAY, e.g. under Xvfb);
 // without one the GPU case is skipped, and the software case runs on SDL's dummy driver.
 
+#include "bench_app.h"
 #include "engine/app/app.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -32,17 +33,6 @@ namespace {
 
 constexpr int kLevel = 1;
 constexpr int kOldCar = 9;
-
-std::unique_ptr<engine::App> makeApp() {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    engine::AppOptions options;
-    options.headless = true;
-    auto app = std::make_unique<engine::App>(options);
-    game::registerGameComponents();
-    game::registerMenuComponents();
-    return app;
-}
 
 std::unique_ptr<engine::Window> openWindow(benchmark::State& state) {
     const bool gpu = state.range(0) == 1;
@@ -80,42 +70,42 @@ void runFrames(benchmark::State& state, engine::App& app, engine::Window& window
     state.counters["triangles"] = window.canvas().stats().triangles;
 }
 
-void BM_MenuFrame(benchmark::State& state) {
-    auto window = openWindow(state);
-    if (!window) return;
-    auto app = makeApp();
+// The menu scene with one panel open and settled; null (and the benchmark skipped) when it cannot
+// be built.
+std::unique_ptr<engine::App> menuWithPanel(benchmark::State& state, const char* panel) {
+    auto app = benchapp::headlessGameApp();
     game::GameFlowData* data = game::ensurePersistentSystems(app->scenes().current());
     if (!data || !app->scenes().loadScene("menu")) {
         state.SkipWithError("the menu scene could not be built");
-        return;
+        return nullptr;
     }
     app->runHeadless({}, 1);
-    if (!game::openMenuPanel(app->scenes().current(), "shop")) {
-        state.SkipWithError("the shop could not be opened");
-        return;
+    if (!game::openMenuPanel(app->scenes().current(), panel)) {
+        state.SkipWithError("the menu panel could not be opened");
+        return nullptr;
     }
     app->runHeadless({}, 60);
-    runFrames(state, *app, *window);
+    return app;
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+    auto window = openWindow(state);
+    if (!window) return;
+    auto app = menuWithPanel(state, "shop");
+    if (app) runFrames(state, *app, *window);
 }
 BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SpinFrame(benchmark::State& state) {
     auto window = openWindow(state);
     if (!window) return;
-    auto app = makeApp();
-    game::GameFlowData* data = game::ensurePersistentSystems(app->scenes().current());
-    if (!data || !app->scenes().loadScene("menu")) {
-        state.SkipWithError("the menu scene could not be built");
-        return;
-    }
-    app->runHeadless({}, 1);
-    const bool opened = game::openMenuPanel(app->scenes().current(), "spin");
+    auto app = menuWithPanel(state, "spin");
+    if (!app) return;
     auto* spin = app->scenes().current().findObjectOfType<game::LuckySpinUI>(true);
-    if (!opened || !spin) {
-        state.SkipWithError("the lucky wheel could not be opened");
+    if (!spin) {
+        state.SkipWithError("the lucky wheel is missing");
         return;
     }
-    app->runHeadless({}, 60);
     float angle = 0.0f;
     runFrames(state, *app, *window, [&] {
         angle = std::fmod(angle + 7.0f, 360.0f);
@@ -127,7 +117,7 @@ BENCHMARK(BM_SpinFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_RoundFrame(benchmark::State& state) {
     auto window = openWindow(state);
     if (!window) return;
-    auto app = makeApp();
+    auto app = benchapp::headlessGameApp();
     game::GameFlowData* data = game::ensurePersistentSystems(app->scenes().current());
     if (!data || !data->chooseLevel(kLevel) || !app->scenes().loadScene("gameplay")) {
         state.SkipWithError("the gameplay scene of level 1 could not be built");
