@@ -5,6 +5,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/store/settings.h"
+#include "game/common/sound_option.h"
 #include "game/progression/game_flow_data.h"
 
 #include <algorithm>
@@ -173,7 +174,8 @@ int PlayerPersistentData::Spin() const { return store().getInt(kSpin, 0); }
 void PlayerPersistentData::setSpin(int value) { store().setInt(kSpin, value); }
 int PlayerPersistentData::CanShowAd() const { return store().getInt(kCanShowAd, 1); }
 void PlayerPersistentData::setCanShowAd(int value) { store().setInt(kCanShowAd, value); }
-bool PlayerPersistentData::Sound() const { return store().getInt(kSound, 1) == 1; }
+// Read where the rest of the game reads it, so the menu and the sounds never disagree.
+bool PlayerPersistentData::Sound() const { return soundOption(); }
 void PlayerPersistentData::setSound(bool on) { store().setInt(kSound, on ? 1 : 0); }
 bool PlayerPersistentData::Slow() const { return store().getInt(kSlow, 1) == 1; }
 void PlayerPersistentData::setSlow(bool on) { store().setInt(kSlow, on ? 1 : 0); }
